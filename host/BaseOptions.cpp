@@ -1,0 +1,7 @@
+#include "BaseOptions.h"
+
+namespace Orvex {
+
+BaseOptions::~BaseOptions() = default;
+
+} // namespace Orvex

@@ -1,0 +1,54 @@
+#include "FilePtr.h"
+
+#include <cerrno>
+
+#if defined(_WIN32)
+#include "UTF16String.h"
+#include <cstdio>
+#endif
+
+namespace Orvex {
+
+namespace {
+
+// Large enough that the OBJ writer's line-sized writes rarely reach the OS.
+constexpr std::size_t writeBufferSize = std::size_t(1) << 20;
+
+} // namespace
+
+FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
+    errno = 0;
+#if defined(_WIN32)
+    file_ = _wfopen(UTF16String(path).Value(), UTF16String(mode).Value());
+#else
+    file_ = std::fopen(path.Value(), mode.Value());
+#endif
+    if (file_ == nullptr) {
+        openError_ = errno != 0 ? errno : EIO;
+        return;
+    }
+    const std::string& modeText = mode.Str();
+    if (modeText.find_first_of("wa+") != std::string::npos) {
+        buffer_.reset(new char[writeBufferSize]);
+        std::setvbuf(file_, buffer_.get(), _IOFBF, writeBufferSize);
+    }
+}
+
+FilePtr::~FilePtr() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool FilePtr::Close() {
+    if (file_ == nullptr) {
+        return false;
+    }
+    const bool streamOk = std::ferror(file_) == 0;
+    const bool flushOk = std::fflush(file_) == 0;
+    const bool closeOk = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return streamOk && flushOk && closeOk;
+}
+
+} // namespace Orvex

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "OBJConsumerExport.h"
+#include "OBJConsumerOptions.h"
+
+#include "IConsumer.h"
+#include "UTF16String.h"
+
+namespace Orvex {
+
+class OBJConsumerImpl;
+
+// Writes the consumed scene as Wavefront OBJ files, with an MTL material
+// library beside each file that uses materials and the texture images copied
+// into a folder beside the output.
+//
+// Output is written while parts and files are consumed: under SingleFile at
+// the output path, under FilePerPart one file per part, named from the output
+// path and the part's name. Consumed textures are copied at once into the
+// texture folder, a folder beside the output named after it.
+//
+// Errors: a file that can't be opened or written completely raises
+// Orvex::FileException; file-system failures while textures are copied raise
+// boost::filesystem::filesystem_error. Nothing is caught: exceptions leave the
+// call for the host to handle, and the consumer stays usable.
+class ORVEX_OBJ_CONSUMER_EXPORT OBJConsumer : public IConsumer {
+public:
+    // options must not be null; the host keeps it alive for the consumer's
+    // whole life, and the consumer never deletes it. Chooses the texture folder
+    // (a file-system query; nothing is created) and builds the modeling-service
+    // request from the options as they are now.
+    OBJConsumer(const UTF16String& outputPath, OBJConsumerOptions* options);
+    OBJConsumer(const OBJConsumer&) = delete;
+    OBJConsumer& operator=(const OBJConsumer&) = delete;
+    ~OBJConsumer() override;
+
+    // Null: the consumer listens to no translation events.
+    const ITranslationEventListener* TranslationEventListener() override;
+    void BeginProcess(const EventManager* eventManager, const IUniverse* universe) override;
+    // Adds "29C69632-17CA-48E2-8203-4647C74D0CEB" once and gives ValueSpecified.
+    IsValueSpecifiedEnum SupportedExtensions(IdSet& formats) const override;
+    void EndProcess() override;
+
+    void Consume(const UTF8String& id, const EntityAttributes& attributes) override;
+    ConsumptionReturnTypeEnum Consume(const SnapshotStream& snapshot) override;
+    ConsumptionReturnTypeEnum Consume(IGenericObject* object) override;
+    ConsumptionReturnTypeEnum Consume(ICoordSys* coordSys) override;
+    ConsumptionReturnTypeEnum Consume(IView* view) override;
+    ConsumptionReturnTypeEnum Consume(ICamera* camera) override;
+    ConsumptionReturnTypeEnum Consume(IAssemblyFeatureOverride* featureOverride) override;
+    ConsumptionReturnTypeEnum Consume(IAnnotationCalloutElement* element) override;
+    ConsumptionReturnTypeEnum Consume(IAnnotationCallout* callout) override;
+    ConsumptionReturnTypeEnum Consume(IExtensionGeometry* geometry) override;
+    ConsumptionReturnTypeEnum Consume(IPointCloud* pointCloud) override;
+    ConsumptionReturnTypeEnum Consume(ILod* lod) override;
+    // Kept until EndProcess: ConsumptionKeepsObject.
+    ConsumptionReturnTypeEnum Consume(IPolygonMesh* mesh) override;
+    ConsumptionReturnTypeEnum Consume(IWorkPlane* workPlane) override;
+    ConsumptionReturnTypeEnum Consume(IWorkAxis* workAxis) override;
+    ConsumptionReturnTypeEnum Consume(IWorkPoint* workPoint) override;
+    ConsumptionReturnTypeEnum Consume(ISketch* sketch) override;
+    ConsumptionReturnTypeEnum Consume(ICurve* curve) override;
+    ConsumptionReturnTypeEnum Consume(IPoint* point) override;
+    ConsumptionReturnTypeEnum Consume(IGroup* group) override;
+    ConsumptionReturnTypeEnum Consume(ILayer* layer) override;
+    // Copies the image into the texture folder and keeps the texture
+    // (ConsumptionKeepsObject); a texture without an existing image is not
+    // kept.
+    ConsumptionReturnTypeEnum Consume(IMaterialTexture* texture) override;
+    // Kept until EndProcess: ConsumptionKeepsObject.
+    ConsumptionReturnTypeEnum Consume(IRenderStyle* style) override;
+    // Writes the file's own meshes to the output path, unless this consumer
+    // has written an OBJ file already.
+    ConsumptionReturnTypeEnum Consume(IFile* file) override;
+    ConsumptionReturnTypeEnum Consume(IAssembly* assembly) override;
+    ConsumptionReturnTypeEnum Consume(IInstance* instance) override;
+    // Writes the part's meshes as one OBJ file, with its MTL file.
+    ConsumptionReturnTypeEnum Consume(IPart* part) override;
+    // Kept until EndProcess: ConsumptionKeepsObject.
+    ConsumptionReturnTypeEnum Consume(IGeometricSet* geometricSet) override;
+    ConsumptionReturnTypeEnum Consume(IBrep* brep) override;
+
+    // The same object on every call, owned by the consumer; built at
+    // construction, so later option changes don't reach it.
+    ModelingServiceSettings* CustomizedServices() const override;
+
+    // Null before the first BeginProcess, then the latest one's event manager.
+    const EventManager* GetEventManager() const;
+    OBJConsumerOptions* Options() const;
+
+private:
+    OBJConsumerImpl* impl_;
+};
+
+} // namespace Orvex

@@ -1,0 +1,63 @@
+#include "consumer/OBJConsumerImpl.h"
+
+namespace Orvex {
+
+const UTF8String formatId("29C69632-17CA-48E2-8203-4647C74D0CEB");
+
+OBJConsumerImpl::OBJConsumerImpl(const UTF16String& path, OBJConsumerOptions* consumerOptions)
+    : outputPath(path), options(consumerOptions), serviceSettings(nullptr), sceneCache(nullptr),
+      filesWritten(0), groupCount(0), vertexBase(1), uvBase(1), normalBase(1), facetCount(0),
+      eventManager(nullptr), usesMaterials(false), groupNames(nullptr), partFileNames(nullptr),
+      materialNames(nullptr) {
+    // The members are plain owning pointers, so a failure part-way releases by
+    // hand what was made so far, in reverse order, before it leaves.
+    try {
+        textureFolder = ChooseTextureFolder(outputPath);
+        defaultColor = Color(1.0, 1.0, 1.0);
+        serviceSettings = MakeServiceSettings();
+        groupNames = new UniqueName;
+        groupNames->SetDelimiter(UTF16String(UTF8String(":")));
+        partFileNames = new UniqueName;
+        partFileNames->SetDelimiter(UTF16String(UTF8String("_")));
+        materialNames = new MaterialNameTable;
+    } catch (...) {
+        delete partFileNames;
+        delete groupNames;
+        delete serviceSettings;
+        throw;
+    }
+}
+
+OBJConsumerImpl::~OBJConsumerImpl() {
+    delete serviceSettings;
+    delete sceneCache;
+    delete groupNames;
+    delete partFileNames;
+    delete materialNames;
+}
+
+void OBJConsumerImpl::BeginProcess(const EventManager* manager, const IUniverse* universe) {
+    eventManager = manager;
+    // A host that begins a run without ending the last one gets a fresh cache;
+    // nothing of the abandoned run is resolved any more.
+    SceneCache* freshCache = new SceneCache;
+    delete sceneCache;
+    sceneCache = freshCache;
+    if (universe != nullptr && universe->DefaultColor(defaultColor) == ValueNotSpecified) {
+        universe->FallbackColor(defaultColor);
+    }
+}
+
+void OBJConsumerImpl::EndProcess() {
+    delete sceneCache;
+    sceneCache = nullptr;
+}
+
+IsValueSpecifiedEnum OBJConsumerImpl::SupportedExtensions(IdSet& formats) const {
+    formats.AddWithUniquenessCheck(formatId);
+    return ValueSpecified;
+}
+
+ModelingServiceSettings* OBJConsumerImpl::CustomizedServices() const { return serviceSettings; }
+
+} // namespace Orvex

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "IRenderStyle.h"
+#include "UTF8String.h"
+#include "UniqueName.h"
+
+#include <map>
+
+namespace Orvex {
+
+// The material name of each render-style object, the same after "usemtl" and
+// after "newmtl", and different for different objects, over the consumer's
+// whole life. Keys are object addresses and are never dereferenced.
+class MaterialNameTable {
+public:
+    MaterialNameTable();
+    MaterialNameTable(const MaterialNameTable&) = delete;
+    MaterialNameTable& operator=(const MaterialNameTable&) = delete;
+    ~MaterialNameTable();
+
+    // The style's name, else its diffuse colour as "r,g,b" integers, else its
+    // id; spaces become "_" and control characters "_"; made unique on the
+    // first request and remembered.
+    UTF8String GetMaterialName(IRenderStyle* style);
+
+private:
+    // Owned; delimiter "_".
+    UniqueName* nameGenerator;
+    std::map<IRenderStyle*, UTF8String> namesByStyle;
+};
+
+} // namespace Orvex
