@@ -1,0 +1,316 @@
+// Exports synthetic scenes through the plug-in's public API, as a host does,
+// and writes the same bytes with the floor writer beside each export, then
+// prints how far the exporter is from the floor. Figures only: nothing here
+// passes or fails on time. The exit status is 1 when the floor's bytes differ
+// from the exporter's, because its ratio would then mean nothing.
+
+#include "BenchCase.h"
+#include "FloorWriter.h"
+#include "PeakMemory.h"
+#include "SummaryReporter.h"
+#include "SyntheticScene.h"
+
+#include "OBJConsumer.h"
+#include "OBJConsumerOptions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace Orvex;
+
+namespace {
+
+// What a case produced besides its times, filled in as its benchmarks run.
+struct CaseRecord {
+    std::uint64_t objBytes = 0;
+    std::uint64_t sceneBytes = 0;
+    std::uint64_t exportPeakBytes = 0;
+    std::uint64_t floorPeakBytes = 0;
+    // "identical", or where the floor's bytes first differ from the export's.
+    std::map<std::string, std::string> floorChecks;
+};
+
+fs::path workRoot;
+std::string imagePath;
+std::map<std::string, CaseRecord> records;
+
+// The scene of one case at a time is kept, so that the largest one sets the
+// memory the program needs.
+std::size_t loadedCase = static_cast<std::size_t>(-1);
+std::unique_ptr<SyntheticScene> loadedScene;
+std::unique_ptr<FloorWriter> loadedFloor;
+
+void LoadCase(std::size_t index) {
+    if (loadedCase == index) {
+        return;
+    }
+    if (loadedCase < BenchCase::All().size()) {
+        fs::remove_all(workRoot / BenchCase::All()[loadedCase].name);
+    }
+    loadedFloor.reset();
+    loadedScene.reset();
+    loadedScene = std::make_unique<SyntheticScene>(BenchCase::All()[index], imagePath);
+    loadedFloor = std::make_unique<FloorWriter>(loadedScene->Scene());
+    loadedCase = index;
+}
+
+void FreshFolder(const fs::path& folder) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+}
+
+// "identical", or the offset of the first differing byte.
+std::string CompareFiles(const fs::path& expected, const fs::path& actual) {
+    std::ifstream a(expected, std::ios::binary);
+    std::ifstream b(actual, std::ios::binary);
+    if (!a || !b) {
+        return "UNREADABLE";
+    }
+    std::vector<char> bufferA(1 << 20);
+    std::vector<char> bufferB(1 << 20);
+    std::uint64_t offset = 0;
+    for (;;) {
+        a.read(bufferA.data(), static_cast<std::streamsize>(bufferA.size()));
+        b.read(bufferB.data(), static_cast<std::streamsize>(bufferB.size()));
+        const std::streamsize countA = a.gcount();
+        const std::streamsize countB = b.gcount();
+        const std::streamsize common = std::min(countA, countB);
+        for (std::streamsize i = 0; i < common; ++i) {
+            if (bufferA[static_cast<std::size_t>(i)] != bufferB[static_cast<std::size_t>(i)]) {
+                return "DIFFERS at byte " + std::to_string(offset + static_cast<std::uint64_t>(i));
+            }
+        }
+        if (countA != countB) {
+            return "DIFFERS in length at byte " + std::to_string(offset + common);
+        }
+        if (countA == 0) {
+            return "identical";
+        }
+        offset += static_cast<std::uint64_t>(countA);
+    }
+}
+
+void SetCounters(benchmark::State& state, const BenchCase& benchCase, std::uint64_t bytes,
+                 std::uint64_t peakBytes, std::uint64_t baseBytes) {
+    using Counter = benchmark::Counter;
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+    // Inverted rates: the time of one vertex or facet.
+    state.counters["time/vertex"] = Counter(static_cast<double>(benchCase.VertexCount()),
+                                            Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["time/facet"] = Counter(static_cast<double>(benchCase.TriangleCount()),
+                                           Counter::kIsIterationInvariantRate | Counter::kInvert);
+    state.counters["peak_MB"] = Counter(static_cast<double>(peakBytes) / 1e6);
+    state.counters["extra_MB"] =
+        Counter(static_cast<double>(peakBytes > baseBytes ? peakBytes - baseBytes : 0) / 1e6);
+}
+
+void BenchExport(benchmark::State& state, std::size_t index) {
+    const BenchCase& benchCase = BenchCase::All()[index];
+    LoadCase(index);
+    const MemoryScene& scene = loadedScene->Scene();
+    const fs::path folder = workRoot / benchCase.name / "export";
+    const fs::path objPath = folder / "model.obj";
+    const UTF16String outputPath{UTF8String(objPath.string())};
+
+    PeakMemory::Reset();
+    const std::uint64_t baseBytes = PeakMemory::CurrentBytes();
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            FreshFolder(folder);
+            state.ResumeTiming();
+            OBJConsumerOptions options;
+            OBJConsumer consumer(outputPath, &options);
+            scene.Translate(consumer);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    } catch (...) {
+        state.SkipWithError("the export threw a host exception");
+        return;
+    }
+    CaseRecord& record = records[benchCase.name];
+    record.objBytes = fs::file_size(objPath);
+    record.sceneBytes = baseBytes;
+    record.exportPeakBytes = PeakMemory::PeakBytes();
+    SetCounters(state, benchCase, record.objBytes, record.exportPeakBytes, baseBytes);
+}
+
+void BenchFloor(benchmark::State& state, std::size_t index, bool eachLine) {
+    const BenchCase& benchCase = BenchCase::All()[index];
+    LoadCase(index);
+    const std::string kind = eachLine ? "floor-lines" : "floor";
+    const fs::path folder = workRoot / benchCase.name / kind;
+    const fs::path objPath = folder / "model.obj";
+
+    PeakMemory::Reset();
+    const std::uint64_t baseBytes = PeakMemory::CurrentBytes();
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshFolder(folder);
+        state.ResumeTiming();
+        if (!loadedFloor->Write(objPath.string(), eachLine)) {
+            state.SkipWithError("the floor writer could not write its file");
+            break;
+        }
+    }
+    if (state.error_occurred()) {
+        return;
+    }
+    CaseRecord& record = records[benchCase.name];
+    const fs::path exportPath = workRoot / benchCase.name / "export" / "model.obj";
+    if (record.floorChecks.count(kind) == 0 && fs::exists(exportPath)) {
+        record.floorChecks[kind] = CompareFiles(exportPath, objPath);
+    }
+    if (!eachLine) {
+        record.floorPeakBytes = PeakMemory::PeakBytes();
+    }
+    SetCounters(state, benchCase, fs::file_size(objPath), PeakMemory::PeakBytes(), baseBytes);
+}
+
+double Megabytes(std::uint64_t bytes) {
+    return static_cast<double>(bytes) / 1e6;
+}
+
+// The table and the targets; gives false when a floor's bytes differ.
+bool PrintSummary(const SummaryReporter& reporter) {
+    bool floorsMatch = true;
+    std::printf("\nExport against the floor (best run of each; MB = 10^6 bytes; 'extra' is the "
+                "peak resident memory above the scene's own)\n");
+    std::printf("%-17s %9s %9s %8s %9s %8s %6s %8s %7s %7s %7s %8s %8s  %s\n", "case", "triangles",
+                "vertices", "OBJ MB", "export s", "floor s", "ratio", "lines x", "MB/s", "ns/vert",
+                "ns/fac", "scene MB", "extra MB", "floor bytes");
+    for (const BenchCase& benchCase : BenchCase::All()) {
+        double exportSeconds = 0.0;
+        if (!reporter.BestSeconds("export/" + benchCase.name, exportSeconds)) {
+            continue;
+        }
+        const CaseRecord& record = records[benchCase.name];
+        double floorSeconds = 0.0;
+        double linesSeconds = 0.0;
+        const bool haveFloor = reporter.BestSeconds("floor/" + benchCase.name, floorSeconds);
+        const bool haveLines = reporter.BestSeconds("floor-lines/" + benchCase.name, linesSeconds);
+        std::string checks;
+        for (const auto& [kind, check] : record.floorChecks) {
+            checks += (checks.empty() ? "" : ", ") + kind + " " + check;
+            floorsMatch = floorsMatch && check == "identical";
+        }
+        const std::uint64_t extraBytes = record.exportPeakBytes > record.sceneBytes
+                                             ? record.exportPeakBytes - record.sceneBytes
+                                             : 0;
+        std::printf("%-17s %9llu %9llu %8.1f %9.3f %8.3f %6.2f %8.2f %7.0f %7.1f %7.1f %8.1f %8.1f"
+                    "  %s\n",
+                    benchCase.name.c_str(),
+                    static_cast<unsigned long long>(benchCase.TriangleCount()),
+                    static_cast<unsigned long long>(benchCase.VertexCount()),
+                    Megabytes(record.objBytes), exportSeconds, haveFloor ? floorSeconds : 0.0,
+                    haveFloor ? exportSeconds / floorSeconds : 0.0,
+                    haveLines ? exportSeconds / linesSeconds : 0.0,
+                    Megabytes(record.objBytes) / exportSeconds,
+                    exportSeconds * 1e9 / static_cast<double>(benchCase.VertexCount()),
+                    exportSeconds * 1e9 / static_cast<double>(benchCase.TriangleCount()),
+                    Megabytes(record.sceneBytes), Megabytes(extraBytes), checks.c_str());
+    }
+    std::printf("'ratio' is export / floor (64 KiB writes); 'lines x' is export / the floor "
+                "with one fwrite per line.\n");
+    if (!PeakMemory::PeakIsSinceReset()) {
+        std::printf("The peak memory is the process's so far (getrusage), not per case.\n");
+    }
+
+    std::printf("\nTargets (printed, never enforced):\n");
+    double exportSeconds = 0.0;
+    double floorSeconds = 0.0;
+    if (reporter.BestSeconds("export/tri4M", exportSeconds) &&
+        reporter.BestSeconds("floor/tri4M", floorSeconds)) {
+        std::printf("  tri4M: %.2fx the floor (%.3f s against %.3f s); target: within 1.30x\n",
+                    exportSeconds / floorSeconds, exportSeconds, floorSeconds);
+    }
+    double groupsSeconds = 0.0;
+    double oneSeconds = 0.0;
+    if (reporter.BestSeconds("export/groups10k", groupsSeconds) &&
+        reporter.BestSeconds("export/groups10k-as-one", oneSeconds)) {
+        std::printf("  groups10k: the 10,000 groups cost %.1f%% of the export (%.3f s against "
+                    "%.3f s for the same data as one group, %.1f us a group); target: under 5%%\n",
+                    100.0 * (groupsSeconds - oneSeconds) / groupsSeconds, groupsSeconds, oneSeconds,
+                    (groupsSeconds - oneSeconds) * 1e6 / 10000.0);
+    }
+    std::printf("  peak memory above the scene, by mesh size:");
+    for (const char* name : {"tri10k", "tri200k", "tri1M", "tri4M"}) {
+        const auto found = records.find(name);
+        if (found != records.end() && found->second.exportPeakBytes != 0) {
+            const CaseRecord& record = found->second;
+            std::printf(" %s %.1f MB", name,
+                        Megabytes(record.exportPeakBytes > record.sceneBytes
+                                      ? record.exportPeakBytes - record.sceneBytes
+                                      : 0));
+        }
+    }
+    std::printf("; target: flat\n");
+    if (!floorsMatch) {
+        std::printf("\nA floor's bytes differ from the export's: its ratio means nothing.\n");
+    }
+    return floorsMatch;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+
+    std::string pattern = (fs::temp_directory_path() / "orvex-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("orvex-obj-bench: could not make a temporary folder");
+        return 2;
+    }
+    workRoot = pattern;
+    // The texture image is copied, never read, so any bytes will do.
+    imagePath = (workRoot / "steel.png").string();
+    std::ofstream(imagePath, std::ios::binary) << "not really a PNG";
+
+    const auto& cases = BenchCase::All();
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const std::string& name = cases[index].name;
+        benchmark::RegisterBenchmark(
+            ("export/" + name).c_str(),
+            [index](benchmark::State& state) { BenchExport(state, index); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("floor/" + name).c_str(),
+            [index](benchmark::State& state) { BenchFloor(state, index, false); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(
+            ("floor-lines/" + name).c_str(),
+            [index](benchmark::State& state) { BenchFloor(state, index, true); })
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const bool floorsMatch = PrintSummary(reporter);
+
+    loadedFloor.reset();
+    loadedScene.reset();
+    std::error_code ignored;
+    fs::remove_all(workRoot, ignored);
+    return floorsMatch ? 0 : 1;
+}
