@@ -1,0 +1,27 @@
+#pragma once
+
+#include "UTF16String.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <cstddef>
+
+namespace Orvex {
+
+// The Boost.Filesystem path for the host's wide text. On POSIX it is built
+// from UTF-8 bytes, which Boost passes to the system unchanged, so no
+// conversion through the process locale takes place and non-ASCII names work
+// in the "C" locale too. On Windows it is the wide text itself.
+boost::filesystem::path NativePath(const UTF16String& text);
+
+// The index at which the last component of path begins: just after the last
+// separator this platform's file system recognises ('/' everywhere; '\' and
+// the ':' of a drive as well on Windows), or 0 when there is none.
+std::size_t FileNameStart(const UTF16String& path);
+
+// True for a path component that names no entry of its own inside a folder:
+// the empty name, "." and "..". Windows drops trailing dots, so every name made
+// only of dots counts.
+bool NamesNoEntry(const std::wstring& component);
+
+} // namespace Orvex

@@ -1,0 +1,309 @@
+#include "TempDir.h"
+#include "TexturePaths.h"
+
+#include "consumer/OBJConsumerImpl.h"
+
+#include "MemoryMaterialTexture.h"
+
+#include <boost/filesystem/exception.hpp>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvex_test;
+using Orvex::ConsumptionKeepsObject;
+using Orvex::ConsumptionReleasesObject;
+using Orvex::MemoryMaterialTexture;
+using Orvex::UTF16String;
+
+// A consumer writing out/model.obj inside the test's folder, in a run, with
+// images under src/.
+class TextureCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(sources);
+        fs::create_directories(output);
+        impl = std::make_unique<Orvex::OBJConsumerImpl>(HostPath(output / "model.obj"), &options);
+        impl->BeginProcess(nullptr, nullptr);
+    }
+    void TearDown() override { impl->EndProcess(); }
+
+    fs::path Image(const std::string& name, const std::string& content) {
+        const fs::path path = sources / fs::u8path(name);
+        fs::create_directories(path.parent_path());
+        WriteFile(path, content);
+        return path;
+    }
+    MemoryMaterialTexture& Texture(const char* id, const fs::path& image) {
+        textures.push_back(std::make_unique<MemoryMaterialTexture>(id, HostPath(image)));
+        return *textures.back();
+    }
+    Orvex::ConsumptionReturnTypeEnum Consume(MemoryMaterialTexture& texture) {
+        return impl->Consume(&texture);
+    }
+    // The registered relative path, or "(none)".
+    std::string RelativePath(const char* id) const {
+        const auto& map = impl->sceneCache->textureMap;
+        const auto found = map.find(id);
+        return found == map.end() ? "(none)" : Orvex::UTF8String(found->second.relativePath).Str();
+    }
+
+    TempDir temp;
+    const fs::path sources = temp.Path() / "src";
+    const fs::path output = temp.Path() / "out";
+    const fs::path folder = output / "model";
+    Orvex::OBJConsumerOptions options;
+    std::unique_ptr<Orvex::OBJConsumerImpl> impl;
+    std::vector<std::unique_ptr<MemoryMaterialTexture>> textures;
+};
+
+TEST_F(TextureCopy, CopiesTheImageAndRegistersItsPathRelativeToTheOutput) {
+    MemoryMaterialTexture& wood = Texture("t1", Image("wood.png", "wood pixels"));
+
+    EXPECT_EQ(Consume(wood), ConsumptionKeepsObject);
+
+    EXPECT_EQ(ReadFile(folder / "wood.png"), "wood pixels");
+    EXPECT_EQ(RelativePath("t1"), "model/wood.png");
+    EXPECT_EQ(impl->sceneCache->textureMap.at("t1").texture, &wood);
+}
+
+TEST_F(TextureCopy, OutsideARunNothingIsCopied) {
+    impl->EndProcess();
+    EXPECT_EQ(Consume(Texture("t1", Image("wood.png", "wood"))), ConsumptionReleasesObject);
+    EXPECT_FALSE(fs::exists(folder));
+    impl->BeginProcess(nullptr, nullptr);
+}
+
+TEST_F(TextureCopy, TexturesWithoutAnImageFileLeaveNoTrace) {
+    fs::create_symlink("nowhere.png", sources / "dangling.png");
+    fs::create_directory(sources / "folder.png");
+    MemoryMaterialTexture noPath("none", UTF16String());
+    noPath.filePath.reset();
+    std::vector<MemoryMaterialTexture*> missing = {
+        &noPath,
+        &Texture("missing", sources / "missing.png"),
+        &Texture("dangling link", sources / "dangling.png"),
+        &Texture("a folder", sources / "folder.png"),
+        // Names that would put the copy at the texture folder or its parent.
+        &Texture("trailing separator", sources / ""),
+        &Texture("dot", sources / "."),
+        &Texture("dot dot", sources / ".."),
+    };
+    for (MemoryMaterialTexture* texture : missing) {
+        EXPECT_EQ(Consume(*texture), ConsumptionReleasesObject) << texture->id.Str();
+    }
+    EXPECT_TRUE(impl->sceneCache->textureMap.empty());
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(EntryNames(output), std::vector<std::string>{});
+}
+
+TEST_F(TextureCopy, OneImageUnderTwoIdsIsCopiedOnce) {
+    const fs::path image = Image("wood.png", "wood");
+    ASSERT_EQ(Consume(Texture("t1", image)), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("t2", image)), ConsumptionKeepsObject);
+
+    EXPECT_EQ(RelativePath("t1"), "model/wood.png");
+    EXPECT_EQ(RelativePath("t2"), "model/wood.png");
+    EXPECT_EQ(EntryNames(folder), std::vector<std::string>{"wood.png"});
+}
+
+TEST_F(TextureCopy, SecondImageOfTheSameNameIsNotShownAsTheFirst) {
+    ASSERT_EQ(Consume(Texture("a", Image("a/wood.png", "first"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("b", Image("b/wood.png", "second"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("c", Image("c/wood.png", "third"))), ConsumptionKeepsObject);
+    // The same bytes as b's image, from yet another folder.
+    ASSERT_EQ(Consume(Texture("d", Image("d/wood.png", "second"))), ConsumptionKeepsObject);
+
+    EXPECT_EQ(RelativePath("a"), "model/wood.png");
+    EXPECT_EQ(RelativePath("b"), "model/wood_1.png");
+    EXPECT_EQ(RelativePath("c"), "model/wood_2.png");
+    EXPECT_EQ(RelativePath("d"), "model/wood_1.png");
+    EXPECT_EQ(ReadFile(folder / "wood.png"), "first");
+    EXPECT_EQ(ReadFile(folder / "wood_1.png"), "second");
+    EXPECT_EQ(ReadFile(folder / "wood_2.png"), "third");
+    EXPECT_EQ(EntryNames(folder).size(), 3u);
+}
+
+// What an earlier export left in the folder is never overwritten; the same
+// bytes are reused, anything else gets a name of its own.
+TEST_F(TextureCopy, StaleCopyFromAnEarlierExportIsKeptAndNotShown) {
+    fs::create_directory(folder);
+    WriteFile(folder / "stale.png", "old pixels");
+    WriteFile(folder / "same.png", "same pixels");
+
+    ASSERT_EQ(Consume(Texture("t1", Image("stale.png", "new pixels"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("t2", Image("same.png", "same pixels"))), ConsumptionKeepsObject);
+
+    EXPECT_EQ(ReadFile(folder / "stale.png"), "old pixels");
+    EXPECT_EQ(ReadFile(folder / "stale_1.png"), "new pixels");
+    EXPECT_EQ(RelativePath("t1"), "model/stale_1.png");
+    EXPECT_EQ(RelativePath("t2"), "model/same.png");
+    EXPECT_EQ(EntryNames(folder),
+              (std::vector<std::string>{"same.png", "stale.png", "stale_1.png"}));
+}
+
+// Entries that are not regular files are never reused, even when a link there
+// points to the very same bytes, and never written through.
+TEST_F(TextureCopy, EntriesInTheWayArePassedOver) {
+    fs::create_directory(folder);
+    fs::create_directory(folder / "dir.png");
+    WriteFile(temp.Path() / "elsewhere.png", "linked");
+    fs::create_symlink(temp.Path() / "elsewhere.png", folder / "linked.png");
+    fs::create_symlink("nowhere.png", folder / "dangling.png");
+
+    ASSERT_EQ(Consume(Texture("dir", Image("dir.png", "a"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("linked", Image("linked.png", "linked"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("dangling", Image("dangling.png", "d"))), ConsumptionKeepsObject);
+
+    EXPECT_EQ(RelativePath("dir"), "model/dir_1.png");
+    EXPECT_EQ(RelativePath("linked"), "model/linked_1.png");
+    EXPECT_EQ(RelativePath("dangling"), "model/dangling_1.png");
+    EXPECT_EQ(ReadFile(temp.Path() / "elsewhere.png"), "linked");
+    EXPECT_FALSE(fs::exists(temp.Path() / "nowhere.png"));
+    EXPECT_FALSE(fs::exists(folder / "nowhere.png"));
+}
+
+TEST_F(TextureCopy, NumberedNamesKeepTheExtension) {
+    const struct {
+        const char* name;
+        const char* numbered;
+    } cases[] = {
+        {"photo.tar.gz", "model/photo.tar_1.gz"},
+        {"noextension", "model/noextension_1"},
+        {".hidden", "model/.hidden_1"},
+    };
+    fs::create_directory(folder);
+    for (const auto& numberedCase : cases) {
+        WriteFile(folder / numberedCase.name, "earlier");
+        ASSERT_EQ(Consume(Texture(numberedCase.name, Image(numberedCase.name, "later"))),
+                  ConsumptionKeepsObject);
+        EXPECT_EQ(RelativePath(numberedCase.name), numberedCase.numbered);
+    }
+}
+
+// The comparison reads in blocks: a difference in the last byte of a large
+// image, or sizes on a block boundary, must not be missed.
+TEST_F(TextureCopy, ComparisonCoversTheWholeImage) {
+    const std::string large(3 * 64 * 1024 + 17, 'x');
+    std::string lastByteDiffers = large;
+    lastByteDiffers.back() = 'y';
+    const std::string blockMultiple(2 * 64 * 1024, 'z');
+    fs::create_directory(folder);
+    WriteFile(folder / "large.png", large);
+    WriteFile(folder / "differs.png", large);
+    WriteFile(folder / "blocks.png", blockMultiple);
+
+    ASSERT_EQ(Consume(Texture("large", Image("large.png", large))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("differs", Image("differs.png", lastByteDiffers))),
+              ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("blocks", Image("blocks.png", blockMultiple))),
+              ConsumptionKeepsObject);
+
+    EXPECT_EQ(RelativePath("large"), "model/large.png");
+    EXPECT_EQ(RelativePath("differs"), "model/differs_1.png");
+    EXPECT_EQ(RelativePath("blocks"), "model/blocks.png");
+    EXPECT_EQ(ReadFile(folder / "differs_1.png"), lastByteDiffers);
+}
+
+// A link reproduced in the folder would break when the export is moved, and at
+// once for a relative target.
+TEST_F(TextureCopy, SymbolicLinkIsCopiedAsTheImageItPointsTo) {
+    Image("real/wood.png", "wood pixels");
+    fs::create_symlink("real/wood.png", sources / "link.png");
+
+    ASSERT_EQ(Consume(Texture("t1", sources / "link.png")), ConsumptionKeepsObject);
+
+    EXPECT_FALSE(fs::is_symlink(folder / "link.png"));
+    EXPECT_EQ(ReadFile(folder / "link.png"), "wood pixels");
+    EXPECT_EQ(RelativePath("t1"), "model/link.png");
+}
+
+TEST_F(TextureCopy, SameIdConsumedAgainReplacesItsEntryUnlessTheImageIsMissing) {
+    ASSERT_EQ(Consume(Texture("t1", Image("first.png", "1"))), ConsumptionKeepsObject);
+    MemoryMaterialTexture& second = Texture("t1", Image("second.png", "2"));
+    ASSERT_EQ(Consume(second), ConsumptionKeepsObject);
+    EXPECT_EQ(RelativePath("t1"), "model/second.png");
+
+    EXPECT_EQ(Consume(Texture("t1", sources / "missing.png")), ConsumptionReleasesObject);
+    EXPECT_EQ(RelativePath("t1"), "model/second.png");
+    EXPECT_EQ(impl->sceneCache->textureMap.at("t1").texture, &second);
+}
+
+TEST_F(TextureCopy, FolderTurnedIntoAFileAfterTheChoiceThrows) {
+    WriteFile(folder, "not a folder");
+    MemoryMaterialTexture& wood = Texture("t1", Image("wood.png", "wood"));
+
+    EXPECT_THROW(Consume(wood), boost::filesystem::filesystem_error);
+    EXPECT_EQ(ReadFile(folder), "not a folder");
+    EXPECT_EQ(RelativePath("t1"), "(none)");
+}
+
+// Consumes an existing image for a consumer writing outputPath, whose texture
+// folder can't be made or written to.
+void ExpectCopyThrowsAndRegistersNothing(const fs::path& outputPath, const fs::path& image) {
+    Orvex::OBJConsumerOptions options;
+    Orvex::OBJConsumerImpl impl(HostPath(outputPath), &options);
+    impl.BeginProcess(nullptr, nullptr);
+    MemoryMaterialTexture wood("t1", HostPath(image));
+
+    EXPECT_THROW(impl.Consume(&wood), boost::filesystem::filesystem_error) << outputPath;
+    EXPECT_TRUE(impl.sceneCache->textureMap.empty()) << outputPath;
+    impl.EndProcess();
+}
+
+TEST(TextureCopyFailure, FolderThatCannotBeMadeThrows) {
+    TempDir temp;
+    WriteFile(temp.Path() / "wood.png", "wood");
+    WriteFile(temp.Path() / "file", "a file");
+
+    ExpectCopyThrowsAndRegistersNothing(temp.Path() / "missing" / "model.obj",
+                                        temp.Path() / "wood.png");
+    ExpectCopyThrowsAndRegistersNothing(temp.Path() / "file" / "model.obj",
+                                        temp.Path() / "wood.png");
+}
+
+TEST(TextureCopyFailure, ReadOnlyFolderThrows) {
+    TempDir temp;
+    WriteFile(temp.Path() / "wood.png", "wood");
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec;
+    fs::create_directories(temp.Path() / "readonly" / "model");
+    fs::permissions(temp.Path() / "readonly" / "model", readOnly);
+    fs::create_directories(temp.Path() / "locked");
+    fs::permissions(temp.Path() / "locked", readOnly);
+    if (std::ofstream(temp.Path() / "locked" / "probe")) {
+        GTEST_SKIP() << "a privileged user writes into read-only folders";
+    }
+
+    // First the texture folder itself is read-only, then the folder it would be
+    // made in.
+    ExpectCopyThrowsAndRegistersNothing(temp.Path() / "readonly" / "model.obj",
+                                        temp.Path() / "wood.png");
+    ExpectCopyThrowsAndRegistersNothing(temp.Path() / "locked" / "model.obj",
+                                        temp.Path() / "wood.png");
+}
+
+TEST_F(TextureCopy, NonAsciiNamesWorkInTheCLocale) {
+    const fs::path outputFolder = temp.Path() / fs::u8path(u8"Ærø");
+    fs::create_directories(outputFolder);
+    const fs::path image = Image(u8"颜色/木纹 😀.png", "pixels");
+    const CLocaleScope cLocale;
+
+    Orvex::OBJConsumerImpl nonAscii(HostPath(outputFolder / fs::u8path(u8"模型.obj")), &options);
+    nonAscii.BeginProcess(nullptr, nullptr);
+    MemoryMaterialTexture texture("t1", HostPath(image));
+
+    EXPECT_EQ(nonAscii.Consume(&texture), ConsumptionKeepsObject);
+    EXPECT_EQ(Orvex::UTF8String(nonAscii.sceneCache->textureMap["t1"].relativePath).Str(),
+              u8"模型/木纹 😀.png");
+    EXPECT_EQ(ReadFile(outputFolder / fs::u8path(u8"模型/木纹 😀.png")), "pixels");
+    nonAscii.EndProcess();
+}
+
+} // namespace
