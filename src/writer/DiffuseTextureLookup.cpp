@@ -1,1 +1,57 @@
 #include "consumer/OBJConsumerImpl.h"
+
+#include "IdSetSet.h"
+
+namespace Orvex {
+
+namespace {
+
+// The registered diffuse texture of the style stored under styleId, or null.
+IMaterialTexture* StyleDiffuseTexture(const SceneCache& cache, const UTF8String& styleId) {
+    const auto style = cache.renderStyleMap.find(styleId);
+    if (style == cache.renderStyleMap.end() || style->second == nullptr) {
+        return nullptr;
+    }
+    UTF8String textureId;
+    if (style->second->DiffuseTextureId(textureId) == ValueNotSpecified) {
+        return nullptr;
+    }
+    const auto texture = cache.textureMap.find(textureId);
+    return texture == cache.textureMap.end() ? nullptr : texture->second.texture;
+}
+
+} // namespace
+
+// The first registered diffuse texture in facet order; the mesh's own first
+// style counts only when no facet style gives one. The part's default material
+// is not consulted.
+bool OBJConsumerImpl::FindDiffuseTexture(IPolygonMesh* mesh, IMaterialTexture*& texture) {
+    if (mesh == nullptr) {
+        return false;
+    }
+    texture = nullptr;
+    if (sceneCache == nullptr) {
+        return false;
+    }
+    IdSetSet facetStyleSets;
+    mesh->FacetRenderStyleIds(facetStyleSets);
+    for (std::uint32_t i = 0; i < mesh->FacetCount(); ++i) {
+        unsigned setIndex = 0;
+        if (mesh->FacetRenderStyleIndex(i, setIndex) == ValueNotSpecified ||
+            setIndex >= facetStyleSets.Size() || facetStyleSets[setIndex].IsEmpty()) {
+            continue;
+        }
+        texture = StyleDiffuseTexture(*sceneCache, facetStyleSets[setIndex].At(0));
+        if (texture != nullptr) {
+            return true;
+        }
+    }
+    const IdSet meshStyleIds = mesh->RenderStyleIds();
+    if (meshStyleIds.Size() == 0) {
+        return false;
+    }
+    texture = StyleDiffuseTexture(*sceneCache, meshStyleIds.At(0));
+    return texture != nullptr;
+}
+
+} // namespace Orvex

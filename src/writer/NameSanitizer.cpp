@@ -1,1 +1,19 @@
-#include "consumer/OBJConsumerImpl.h"
+#include "writer/NameSanitizer.h"
+
+#include <cstdint>
+#include <string>
+
+namespace Orvex {
+
+UTF16String ReplaceControlCharacters(const UTF16String& name) {
+    std::wstring text = name.Str();
+    for (wchar_t& c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code < 0x20 || code == 0x7F) {
+            c = L'_';
+        }
+    }
+    return UTF16String(std::move(text));
+}
+
+} // namespace Orvex

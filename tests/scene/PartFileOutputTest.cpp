@@ -1,0 +1,185 @@
+#include "SceneTest.h"
+
+#include "FileException.h"
+
+#include <filesystem>
+
+namespace {
+
+using namespace Orvex;
+using orvex_test::ReadFile;
+using orvex_test::SceneTest;
+
+using PartFileOutput = SceneTest;
+
+IdSet Ids(const char* id) {
+    IdSet set;
+    set.AddWithUniquenessCheck(id);
+    return set;
+}
+
+// The per-part path: the suffix goes into the file name only, before its
+// first ".obj", else before its extension, else at its end; the part's name
+// can't add a folder or a character Windows refuses.
+TEST(PartFilePath, SuffixNeverLandsInAFolderName) {
+    const struct {
+        const char* outputPath;
+        const wchar_t* partName;
+        const char* expected;
+    } cases[] = {
+        {"/out/model.obj", L"Bracket", "/out/model_Bracket.obj"},
+        {"/data/my.objects/model.obj", L"Bracket", "/data/my.objects/model_Bracket.obj"},
+        {"C:\\my.objects\\model.obj", L"Bracket", "C:\\my.objects\\model_Bracket.obj"},
+        {"/out/model.obj.bak", L"Bracket", "/out/model_Bracket.obj.bak"},
+        {"/out/MODEL.OBJ", L"Bracket", "/out/MODEL_Bracket.OBJ"},
+        {"/out/model.dat", L"Bracket", "/out/model_Bracket.dat"},
+        {"/my.models/model", L"Bracket", "/my.models/model_Bracket"},
+        {"model", L"Bracket", "model_Bracket"},
+        {"/out/model.obj", L"A/B", "/out/model_A_B.obj"},
+        {"/out/model.obj", L"..\\..\\escape", "/out/model_.._.._escape.obj"},
+        {"/out/model.obj", L"../..", "/out/model_.._...obj"},
+        {"/out/model.obj", L"Line\r\nBreak", "/out/model_Line__Break.obj"},
+        {"/out/model.obj", L"Part1:1 <M8>", "/out/model_Part1_1 _M8_.obj"},
+        {"/out/model.obj", L"Ärmel", "/out/model_Ärmel.obj"},
+        {"/out/model.obj", L"", "/out/model_unnamed.obj"},
+    };
+    for (const auto& c : cases) {
+        OBJConsumerOptions options;
+        OBJConsumerImpl consumer(UTF16String(UTF8String(c.outputPath)), &options);
+        MemoryPart part("p", c.partName);
+        EXPECT_EQ(consumer.PartFilePath(c.outputPath, &part).Str(), c.expected);
+    }
+}
+
+// Repeated, slashed and missing part names each get a file of their own in
+// the output folder; nothing is overwritten.
+TEST_F(PartFileOutput, FilePerPartNaming) {
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    AddTriangle("m1", L"One", 1);
+    AddTriangle("m2", L"Two", 2);
+    const wchar_t* partNames[] = {L"Bracket", L"Bracket", L"Bracket_1", L"A/B", L"", L""};
+    int i = 0;
+    for (const wchar_t* name : partNames) {
+        MemoryPart& part = scene.AddPart(UTF8String(std::to_string(i++).c_str()), name);
+        part.children = {i % 2 == 0 ? "m2" : "m1"};
+    }
+    Consume();
+    EXPECT_EQ(consumer.filesWritten, 6);
+    ExpectOutputMatchesGolden();
+}
+
+// Under SingleFile every part is written to the output path, each replacing
+// the one before.
+TEST_F(PartFileOutput, SingleFileRewritesTheOutputPath) {
+    AddTriangle("m1", L"First", 1);
+    AddTriangle("m2", L"Second", 2);
+    scene.AddPart("p1", L"P1").children = {"m1"};
+    scene.AddPart("p2", L"P2").children = {"m2", "m1"};
+    Consume();
+    EXPECT_EQ(consumer.filesWritten, 2);
+    ExpectOutputMatchesGolden();
+}
+
+// A part whose children resolve to nothing still writes a file without
+// groups, and from then on the file's own meshes are written nowhere.
+TEST_F(PartFileOutput, FileConsumedAfterAPartWritesNothing) {
+    AddTriangle("m", L"Loose");
+    scene.AddPart("p", L"Assembly").children = {"sub-part"};
+    scene.file = std::make_unique<MemoryFile>("f", L"model.step");
+    scene.file->children = {"m"};
+    Consume();
+    EXPECT_EQ(consumer.filesWritten, 1);
+    ExpectOutputMatchesGolden();
+}
+
+// Without any part written, the file's meshes, direct and through a set, go
+// to the output path itself, with no suffix even under FilePerPart. A mesh
+// named twice is written twice; a set inside a set is not followed.
+TEST_F(PartFileOutput, FileMeshesGoToTheOutputPath) {
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    AddTriangle("m1", L"Direct", 1);
+    AddTriangle("m2", L"InSet", 2);
+    AddTriangle("m3", L"Nested", 3);
+    scene.AddGeometricSet("inner", L"Inner").children = {"m3"};
+    scene.AddGeometricSet("outer", L"Outer").children = {"m2", "inner", "m1", "unknown"};
+    scene.file = std::make_unique<MemoryFile>("f", L"model.step");
+    scene.file->children = {"m1", "outer", "sub-part"};
+    Consume();
+    EXPECT_EQ(consumer.filesWritten, 1);
+    ExpectOutputMatchesGolden();
+}
+
+TEST_F(PartFileOutput, NothingResolvableWritesNothing) {
+    scene.AddPart("empty", L"Empty").renderStyleIds = Ids("r");
+    scene.file = std::make_unique<MemoryFile>("f", L"model.step");
+    scene.file->children = {"sub-part"};
+    Consume();
+    EXPECT_EQ(consumer.filesWritten, 0);
+    EXPECT_EQ(OutputFiles(), "");
+    // A part without children takes no material either.
+    EXPECT_TRUE(consumer.defaultMaterialId.IsEmpty());
+    EXPECT_FALSE(consumer.usesMaterials);
+}
+
+// A part's first style is the fallback of every later part's meshes that
+// have no style of their own.
+TEST_F(PartFileOutput, PartMaterialFallsBackIntoLaterParts) {
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    scene.AddStyle("r", L"Red");
+    scene.AddStyle("g", L"Green");
+    AddTriangle("m", L"Plain");
+    MemoryPart& first = scene.AddPart("a", L"A");
+    first.children = {"m"};
+    first.renderStyleIds = Ids("r");
+    first.renderStyleIds.AddWithUniquenessCheck("g");
+    scene.AddPart("b", L"B").children = {"m"};
+    Consume();
+    EXPECT_EQ(consumer.defaultMaterialId.Str(), "r");
+    const std::string second = ReadFile(dir.Path() / "model_B.obj");
+    EXPECT_NE(second.find("mtllib model_B.mtl\n"), std::string::npos) << second;
+    EXPECT_NE(second.find("usemtl Red\nf 1 2 3\n"), std::string::npos) << second;
+}
+
+// A second run of the consumer continues the first: its file writes nothing
+// after the first run's part, and its names stay unique.
+TEST_F(PartFileOutput, SecondRunContinuesTheFirst) {
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    MemoryPolygonMesh& mesh = AddTriangle("m", L"Mesh");
+    MemoryPart part("p", L"Bracket");
+    part.children = {"m"};
+    MemoryFile file("f", L"model.step");
+    file.children = {"m"};
+    consumer.Consume(&mesh);
+    consumer.Consume(&part);
+    consumer.EndProcess();
+    consumer.BeginProcess(nullptr, nullptr);
+    consumer.Consume(&mesh);
+    consumer.Consume(&part);
+    consumer.Consume(&file);
+    EXPECT_EQ(consumer.filesWritten, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "model.obj"));
+    EXPECT_NE(ReadFile(dir.Path() / "model_Bracket_1.obj").find("g Mesh:1\n"), std::string::npos);
+}
+
+// A part that can't be written passes the FileException on uncounted; the
+// next part starts from an empty pending list.
+TEST_F(PartFileOutput, FailedWritePassesTheExceptionOn) {
+    OBJConsumerImpl lost(UTF16String(UTF8String(dir.File("missing/model.obj"))), &options);
+    lost.BeginProcess(nullptr, nullptr);
+    MemoryPolygonMesh& mesh = AddTriangle("m", L"Mesh");
+    MemoryPart part("p", L"Part");
+    part.children = {"m"};
+    lost.Consume(&mesh);
+    EXPECT_THROW(lost.Consume(&part), FileException);
+    EXPECT_EQ(lost.filesWritten, 0);
+    std::filesystem::create_directory(dir.Path() / "missing");
+    lost.Consume(&part);
+    EXPECT_EQ(lost.filesWritten, 1);
+    EXPECT_EQ(lost.sceneCache->pendingMeshes.size(), 0u);
+    const std::string written = ReadFile(dir.Path() / "missing" / "model.obj");
+    EXPECT_NE(written.find("g Mesh\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("# 1 groups\n"), std::string::npos) << written;
+    lost.EndProcess();
+}
+
+} // namespace
