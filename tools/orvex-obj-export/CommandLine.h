@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvex_export {
+
+// What the user asked for on the command line:
+//   orvex-obj-export INPUT OUTPUT.obj [--per-part] [--quiet]
+//   orvex-obj-export --help | --version
+struct CommandLine {
+    enum class Action { Export, Help, Version };
+
+    Action action = Action::Export;
+    // UTF-8 paths as given.
+    std::string input;
+    std::string output;
+    bool perPart = false;
+    bool quiet = false;
+
+    // Throws UsageError for unknown options and missing or extra arguments.
+    // "--" ends the options, for paths that start with '-'.
+    static CommandLine Parse(const std::vector<std::string>& arguments);
+    static const char* UsageText();
+};
+
+} // namespace orvex_export

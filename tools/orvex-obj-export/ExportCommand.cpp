@@ -1,0 +1,167 @@
+#include "ExportCommand.h"
+
+#include "CommandLine.h"
+#include "EmbeddedTextureFolder.h"
+#include "MemoryScene.h"
+#include "ModelError.h"
+#include "ModelReader.h"
+#include "PathText.h"
+#include "ProgressConsumer.h"
+#include "SceneConverter.h"
+#include "ServiceRequest.h"
+#include "UsageError.h"
+
+#include "Exception.h"
+#include "OBJConsumer.h"
+#include "OBJConsumerOptions.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <chrono>
+#include <iomanip>
+#include <locale>
+#include <new>
+#include <sstream>
+
+namespace orvex_export {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+const char* const programName = "orvex-obj-export";
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+std::string Counted(std::uint64_t count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// Refuses, before anything is read, an export that can't succeed or would
+// destroy its own input.
+void CheckPaths(const CommandLine& commandLine) {
+    const fs::path input = PathFromUtf8(commandLine.input);
+    if (!fs::exists(input)) {
+        throw ModelError("cannot read " + Quoted(commandLine.input) + ": no such file");
+    }
+    if (fs::is_directory(input)) {
+        throw ModelError("cannot read " + Quoted(commandLine.input) + ": it is a folder");
+    }
+    const fs::path output = fs::absolute(PathFromUtf8(commandLine.output));
+    const fs::path folder = output.parent_path();
+    if (!fs::exists(folder)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": the folder " +
+                         Quoted(Utf8FromPath(folder)) + " does not exist");
+    }
+    if (!fs::is_directory(folder)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": " +
+                         Quoted(Utf8FromPath(folder)) + " is not a folder");
+    }
+    if (fs::is_directory(output)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": it is a folder");
+    }
+    if (fs::exists(output) && fs::equivalent(input, output)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) +
+                         ": it is the model being read");
+    }
+}
+
+void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
+            bool showProgress) {
+    const auto start = std::chrono::steady_clock::now();
+    CheckPaths(commandLine);
+
+    // The host's part: options and consumer first, then the model shaped as
+    // the consumer's modeling-service request says.
+    Orvex::OBJConsumerOptions options;
+    options.SetFileSaveMode(commandLine.perPart ? Orvex::OBJConsumerOptions::FilePerPart
+                                                : Orvex::OBJConsumerOptions::SingleFile);
+    Orvex::OBJConsumer consumer(Orvex::UTF16String(Orvex::UTF8String(commandLine.output)),
+                                &options);
+    const ServiceRequest request = ServiceRequest::FromSettings(*consumer.CustomizedServices());
+
+    ModelReader reader;
+    const aiScene& model = reader.Read(commandLine.input, request.triangulate);
+    for (const std::string& message : reader.RecoveredErrors()) {
+        err << programName << ": warning: " << commandLine.input << ": " << message << "\n";
+    }
+
+    const std::string modelStem = Utf8FromPath(PathFromUtf8(commandLine.input).stem());
+    EmbeddedTextureFolder embedded(modelStem);
+    Orvex::MemoryScene scene;
+    std::vector<std::string> warnings;
+    SceneConverter::Convert(model, commandLine.input, request, embedded, scene, warnings);
+    for (const std::string& warning : warnings) {
+        err << programName << ": warning: " << commandLine.input << ": " << warning << "\n";
+    }
+
+    ProgressConsumer progress(consumer, showProgress ? &err : nullptr, scene.parts.size());
+    scene.Translate(progress);
+    embedded.Remove();
+
+    if (commandLine.quiet) {
+        return;
+    }
+    const ExportTotals& totals = progress.Totals();
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::ostringstream summary;
+    summary.imbue(std::locale::classic());
+    summary << programName << ": exported " << Quoted(commandLine.input) << " to "
+            << Quoted(commandLine.output) << ": "
+            << Counted(totals.filesWritten, "OBJ file", "OBJ files") << ", "
+            << Counted(totals.groups, "group", "groups") << ", "
+            << Counted(totals.vertices, "vertex", "vertices") << ", "
+            << Counted(totals.facets, "facet", "facets") << ", "
+            << Counted(totals.materials, "material", "materials") << ", "
+            << Counted(totals.texturesCopied, "texture copied", "textures copied") << ", "
+            << std::fixed << std::setprecision(2) << seconds.count() << " s\n";
+    out << summary.str() << std::flush;
+}
+
+} // namespace
+
+int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& out,
+                       std::ostream& err, bool showProgress) {
+    CommandLine commandLine;
+    try {
+        commandLine = CommandLine::Parse(arguments);
+    } catch (const UsageError& error) {
+        err << programName << ": " << error.what() << "\nTry '" << programName
+            << " --help' for more information.\n";
+        return 2;
+    }
+    if (commandLine.action == CommandLine::Action::Help) {
+        out << CommandLine::UsageText();
+        return 0;
+    }
+    if (commandLine.action == CommandLine::Action::Version) {
+        out << programName << " " << ORVEX_VERSION << "\n";
+        return 0;
+    }
+
+    // Each of these names the file concerned: the host's and Boost's
+    // exceptions carry the path, ModelError is made with it.
+    std::string reason;
+    try {
+        Export(commandLine, out, err, showProgress && !commandLine.quiet);
+        return 0;
+    } catch (const ModelError& error) {
+        reason = error.what();
+    } catch (const Orvex::Exception& error) {
+        reason = error.what();
+    } catch (const fs::filesystem_error& error) {
+        reason = error.what();
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory while exporting " + Quoted(commandLine.input);
+    } catch (const std::exception& error) {
+        reason = "cannot export " + Quoted(commandLine.input) + ": " + error.what();
+    } catch (...) {
+        reason = "cannot export " + Quoted(commandLine.input) + ": unknown error";
+    }
+    err << programName << ": error: " << reason << "\n" << std::flush;
+    return 1;
+}
+
+} // namespace orvex_export

@@ -1,0 +1,99 @@
+#include "MaterialConverter.h"
+
+#include "MemoryScene.h"
+#include "TextureResolver.h"
+
+#include <assimp/material.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace orvex_export {
+
+namespace {
+
+std::optional<Orvex::Color> ColorOf(const aiMaterial& material, const char* key, unsigned type,
+                                    unsigned index) {
+    aiColor3D color;
+    if (material.Get(key, type, index, color) != AI_SUCCESS) {
+        return std::nullopt;
+    }
+    return Orvex::Color(color.r, color.g, color.b);
+}
+
+std::optional<double> FiniteValue(const aiMaterial& material, const char* key, unsigned type,
+                                  unsigned index) {
+    ai_real value = 0;
+    if (material.Get(key, type, index, value) != AI_SUCCESS || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return static_cast<double>(value);
+}
+
+// The first texture of the type, as the model names it; empty when none.
+std::string TextureReference(const aiMaterial& material, aiTextureType type) {
+    aiString path;
+    if (material.GetTextureCount(type) == 0 || material.GetTexture(type, 0, &path) != AI_SUCCESS) {
+        return std::string();
+    }
+    return path.C_Str();
+}
+
+} // namespace
+
+std::string MaterialConverter::StyleId(unsigned index) {
+    return "material:" + std::to_string(index);
+}
+
+unsigned MaterialConverter::DiffuseUvChannel(const aiMaterial& material) {
+    int channel = 0;
+    const aiTextureType type = material.GetTextureCount(aiTextureType_DIFFUSE) > 0
+                                   ? aiTextureType_DIFFUSE
+                                   : aiTextureType_BASE_COLOR;
+    if (material.Get(AI_MATKEY_UVWSRC(type, 0), channel) != AI_SUCCESS || channel < 0) {
+        return 0;
+    }
+    return static_cast<unsigned>(channel);
+}
+
+void MaterialConverter::Add(const aiMaterial& material, unsigned index, Orvex::MemoryScene& scene) {
+    aiString name;
+    material.Get(AI_MATKEY_NAME, name);
+    Orvex::MemoryRenderStyle& style = scene.AddStyle(
+        Orvex::UTF8String(StyleId(index)), Orvex::UTF16String(Orvex::UTF8String(name.C_Str())));
+
+    style.ambient = ColorOf(material, AI_MATKEY_COLOR_AMBIENT);
+    style.diffuse = ColorOf(material, AI_MATKEY_COLOR_DIFFUSE);
+    if (!style.diffuse) {
+        // Metallic-roughness materials that carry only a base colour.
+        style.diffuse = ColorOf(material, AI_MATKEY_BASE_COLOR);
+    }
+    style.specular = ColorOf(material, AI_MATKEY_COLOR_SPECULAR);
+    style.transmissionFilter = ColorOf(material, AI_MATKEY_COLOR_TRANSPARENT);
+    // assimp gives the Phong exponent, 0 to 1000 (OBJ's Ns); the render
+    // style holds it as a fraction of 1000.
+    if (const std::optional<double> shininess = FiniteValue(material, AI_MATKEY_SHININESS)) {
+        style.shininess = std::clamp(*shininess / 1000.0, 0.0, 1.0);
+    }
+    style.opacity = FiniteValue(material, AI_MATKEY_OPACITY);
+
+    const std::string materialName = name.C_Str();
+    std::string diffuse = TextureReference(material, aiTextureType_DIFFUSE);
+    if (diffuse.empty()) {
+        diffuse = TextureReference(material, aiTextureType_BASE_COLOR);
+    }
+    const std::pair<std::optional<Orvex::UTF8String>*, std::string> maps[] = {
+        {&style.ambientTextureId, TextureReference(material, aiTextureType_AMBIENT)},
+        {&style.diffuseTextureId, diffuse},
+        {&style.specularTextureId, TextureReference(material, aiTextureType_SPECULAR)},
+    };
+    for (const auto& [textureId, reference] : maps) {
+        const std::string id = textures_.TextureId(reference, materialName);
+        if (!id.empty()) {
+            *textureId = Orvex::UTF8String(id);
+        }
+    }
+}
+
+} // namespace orvex_export

@@ -1,0 +1,140 @@
+#include "SceneConverter.h"
+
+#include "MaterialConverter.h"
+#include "MemoryScene.h"
+#include "MeshConverter.h"
+#include "ModelError.h"
+#include "PathText.h"
+#include "ServiceRequest.h"
+#include "TextureResolver.h"
+
+#include <assimp/scene.h>
+#include <boost/filesystem/operations.hpp>
+
+#include <set>
+
+namespace orvex_export {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+using Matrix = aiMatrix4x4t<double>;
+
+Orvex::UTF16String Wide(const std::string& utf8) {
+    return Orvex::UTF16String(Orvex::UTF8String(utf8));
+}
+
+Matrix ToDouble(const aiMatrix4x4& m) {
+    return Matrix(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1,
+                  m.d2, m.d3, m.d4);
+}
+
+Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const std::string& name) {
+    const std::string id = "part:" + std::to_string(scene.parts.size());
+    return scene.AddPart(Orvex::UTF8String(id), Wide(name));
+}
+
+// The depth-first walk over the node tree: adds a polygon mesh per mesh of
+// each node and, per node, its part unless every mesh goes into one part.
+class NodeWalk {
+public:
+    NodeWalk(const aiScene& model, const ServiceRequest& request, Orvex::MemoryScene& scene)
+        : model_(model), request_(request), scene_(scene) {}
+
+    void Visit(const aiNode& node, const Matrix& ancestors) {
+        const Matrix own = ancestors * ToDouble(node.mTransformation);
+        if (node.mNumMeshes > 0) {
+            Matrix transform = request_.flushLeafTransforms ? own : ancestors;
+            if (request_.unitScale != 1.0) {
+                Matrix scale;
+                Matrix::Scaling(aiVector3t<double>(request_.unitScale), scale);
+                transform = scale * transform;
+            }
+            AddMeshes(node, transform);
+        }
+        const Matrix& forChildren = request_.flushTransforms ? own : ancestors;
+        for (unsigned i = 0; i < node.mNumChildren; ++i) {
+            Visit(*node.mChildren[i], forChildren);
+        }
+    }
+
+    // Every mesh added, in the order of the walk.
+    const std::vector<Orvex::UTF8String>& MeshIds() const { return meshIds_; }
+    const std::set<unsigned>& UsedMaterials() const { return usedMaterials_; }
+
+private:
+    void AddMeshes(const aiNode& node, const Matrix& transform) {
+        const std::string nodeName = node.mName.C_Str();
+        const std::size_t first = meshIds_.size();
+        for (unsigned k = 0; k < node.mNumMeshes; ++k) {
+            const aiMesh& mesh = *model_.mMeshes[node.mMeshes[k]];
+            const std::string meshName = mesh.mName.C_Str();
+            const bool byNode = (node.mNumMeshes == 1 && !nodeName.empty()) || meshName.empty();
+            const Orvex::UTF8String id("mesh:" + std::to_string(meshIds_.size()));
+            Orvex::MemoryPolygonMesh& target =
+                scene_.AddMesh(id, Wide(byNode ? nodeName : meshName));
+            unsigned uvChannel = 0;
+            if (mesh.mMaterialIndex < model_.mNumMaterials) {
+                target.renderStyleIds.AddWithUniquenessCheck(
+                    Orvex::UTF8String(MaterialConverter::StyleId(mesh.mMaterialIndex)));
+                usedMaterials_.insert(mesh.mMaterialIndex);
+                uvChannel =
+                    MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
+            }
+            MeshConverter::Convert(mesh, transform, uvChannel, target);
+            meshIds_.push_back(id);
+        }
+        if (request_.singlePart) {
+            return;
+        }
+        std::string partName = nodeName;
+        if (partName.empty()) {
+            partName = model_.mMeshes[node.mMeshes[0]]->mName.C_Str();
+        }
+        if (partName.empty()) {
+            // The plug-in names per-part files after the part; an empty name
+            // would give every unnamed node the same file.
+            partName = "part" + std::to_string(scene_.parts.size() + 1);
+        }
+        AddPart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
+    }
+
+    const aiScene& model_;
+    const ServiceRequest& request_;
+    Orvex::MemoryScene& scene_;
+    std::vector<Orvex::UTF8String> meshIds_;
+    std::set<unsigned> usedMaterials_;
+};
+
+} // namespace
+
+void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
+                             const ServiceRequest& request, EmbeddedTextureFolder& embedded,
+                             Orvex::MemoryScene& scene, std::vector<std::string>& warnings) {
+    const fs::path path = fs::absolute(PathFromUtf8(modelPath));
+    const std::string stem = Utf8FromPath(path.stem());
+
+    NodeWalk walk(model, request, scene);
+    walk.Visit(*model.mRootNode, Matrix());
+    if (scene.meshes.empty()) {
+        throw ModelError("cannot export '" + modelPath + "': no node of it holds a polygon mesh");
+    }
+    if (request.singlePart) {
+        AddPart(scene, stem).children = walk.MeshIds();
+    }
+
+    TextureResolver textures(model, path.parent_path(), embedded, scene, warnings);
+    MaterialConverter materials(textures);
+    for (unsigned index : walk.UsedMaterials()) {
+        materials.Add(*model.mMaterials[index], index, scene);
+    }
+
+    scene.file = std::make_unique<Orvex::MemoryFile>(Orvex::UTF8String("file:0"),
+                                                     Wide(Utf8FromPath(path.filename())));
+    for (const auto& part : scene.parts) {
+        scene.file->children.push_back(part->id);
+    }
+}
+
+} // namespace orvex_export

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct aiScene;
+
+namespace Orvex {
+class MemoryScene;
+}
+
+namespace orvex_export {
+
+class EmbeddedTextureFolder;
+struct ServiceRequest;
+
+// Turns an assimp scene into the neutral scene the plug-in consumes, shaped
+// as the consumer's modeling-service request asks.
+//
+// Every mesh a node holds becomes a polygon mesh of its own, so a mesh that
+// several nodes share is copied once per node, each copy with its node's
+// transform flushed into it. The group of a mesh is named after its node, or
+// after the mesh when the node holds several meshes. Parts: one named after
+// the model holding every mesh, or one per mesh-bearing node named after the
+// node, in the order of a depth-first walk. The file names the parts.
+// Render styles are made for the materials the meshes use, and textures for
+// the images those name.
+class SceneConverter {
+public:
+    // modelPath is the model's UTF-8 path; its folder is where relative
+    // texture paths start. Warnings about what could not be carried over are
+    // appended to warnings.
+    static void Convert(const aiScene& model, const std::string& modelPath,
+                        const ServiceRequest& request, EmbeddedTextureFolder& embedded,
+                        Orvex::MemoryScene& scene, std::vector<std::string>& warnings);
+};
+
+} // namespace orvex_export

@@ -1,0 +1,117 @@
+#include "TextureResolver.h"
+
+#include "MemoryScene.h"
+#include "PathText.h"
+
+#include <assimp/scene.h>
+#include <boost/filesystem/operations.hpp>
+
+#include <cctype>
+
+namespace orvex_export {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+// The index of an embedded texture in the model, or -1 for an image path.
+int EmbeddedIndex(const aiScene& model, const std::string& reference) {
+    const aiTexture* texture = model.GetEmbeddedTexture(reference.c_str());
+    if (texture == nullptr) {
+        return -1;
+    }
+    for (unsigned i = 0; i < model.mNumTextures; ++i) {
+        if (model.mTextures[i] == texture) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TextureResolver::TextureResolver(const aiScene& model, fs::path modelFolder,
+                                 EmbeddedTextureFolder& embedded, Orvex::MemoryScene& scene,
+                                 std::vector<std::string>& warnings)
+    : model_(model), modelFolder_(std::move(modelFolder)), embedded_(embedded), scene_(scene),
+      warnings_(warnings) {}
+
+std::string TextureResolver::TextureId(const std::string& reference,
+                                       const std::string& materialName) {
+    if (reference.empty()) {
+        return std::string();
+    }
+    fs::path image;
+    const int embeddedIndex = EmbeddedIndex(model_, reference);
+    if (embeddedIndex >= 0) {
+        const unsigned index = static_cast<unsigned>(embeddedIndex);
+        image = embedded_.ImageFile(*model_.mTextures[index], index);
+    } else {
+        const fs::path expected = ExpectedPath(reference);
+        image = FindImage(expected);
+        if (image.empty()) {
+            if (missingReported_.insert(reference).second) {
+                warnings_.push_back("texture '" + reference + "' of material '" + materialName +
+                                    "' not found at '" + Utf8FromPath(expected) +
+                                    "'; the material is exported without it");
+            }
+            return std::string();
+        }
+    }
+    const std::string imageText = Utf8FromPath(image);
+    const auto known = idsByImage_.find(imageText);
+    if (known != idsByImage_.end()) {
+        return known->second;
+    }
+    const std::string id = "texture:" + std::to_string(idsByImage_.size());
+    Orvex::MemoryMaterialTexture& texture =
+        scene_.AddTexture(Orvex::UTF8String(id), Orvex::UTF16String(Orvex::UTF8String(imageText)));
+    texture.name = Orvex::UTF16String(Orvex::UTF8String(Utf8FromPath(image.filename())));
+    // Texture coordinates of these formats are normalised already: no size,
+    // and a scale of one.
+    texture.scale = {1.0, 1.0};
+    texture.scaleSpecified = true;
+    idsByImage_.emplace(imageText, id);
+    return id;
+}
+
+fs::path TextureResolver::ExpectedPath(const std::string& reference) const {
+    std::string portable = reference;
+    for (char& c : portable) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    fs::path image = PathFromUtf8(portable);
+    if (image.is_relative()) {
+        image = modelFolder_ / image;
+    }
+    return image.lexically_normal();
+}
+
+fs::path TextureResolver::FindImage(const fs::path& image) const {
+    if (fs::is_regular_file(image)) {
+        return image;
+    }
+    const fs::path folder = image.parent_path();
+    if (!fs::is_directory(folder)) {
+        return fs::path();
+    }
+    const std::string wanted = AsciiLower(Utf8FromPath(image.filename()));
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (AsciiLower(Utf8FromPath(entry.path().filename())) == wanted &&
+            fs::is_regular_file(entry.status())) {
+            return entry.path();
+        }
+    }
+    return fs::path();
+}
+
+} // namespace orvex_export

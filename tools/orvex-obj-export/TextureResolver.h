@@ -1,0 +1,58 @@
+#pragma once
+
+#include "EmbeddedTextureFolder.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct aiScene;
+
+namespace Orvex {
+class MemoryScene;
+}
+
+namespace orvex_export {
+
+// Turns the texture references of a model's materials into material textures
+// of the scene, one per distinct image file.
+//
+// A reference is an embedded texture ("*0", or the name an FBX file gives
+// it), written out through the EmbeddedTextureFolder, or an image path:
+// relative paths are taken from the model's folder, '\' is read as a
+// separator (models authored on Windows), and when no file has the exact
+// name, a file in the same folder whose name differs only in ASCII case is
+// taken, as Windows would find it.
+class TextureResolver {
+public:
+    // All references are kept until the resolver goes.
+    TextureResolver(const aiScene& model, boost::filesystem::path modelFolder,
+                    EmbeddedTextureFolder& embedded, Orvex::MemoryScene& scene,
+                    std::vector<std::string>& warnings);
+
+    // The id of the scene's texture for the reference, added on first use.
+    // Empty when the image can't be found; a warning then names the material
+    // and the path looked for, once per reference.
+    std::string TextureId(const std::string& reference, const std::string& materialName);
+
+private:
+    // Where the reference points, from the model's folder.
+    boost::filesystem::path ExpectedPath(const std::string& reference) const;
+    // The image at that path, or at a path differing only in the case of
+    // the file name; empty when there is none.
+    boost::filesystem::path FindImage(const boost::filesystem::path& image) const;
+
+    const aiScene& model_;
+    boost::filesystem::path modelFolder_;
+    EmbeddedTextureFolder& embedded_;
+    Orvex::MemoryScene& scene_;
+    std::vector<std::string>& warnings_;
+    // By the image's path, as UTF-8.
+    std::map<std::string, std::string> idsByImage_;
+    std::set<std::string> missingReported_;
+};
+
+} // namespace orvex_export
