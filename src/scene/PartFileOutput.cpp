@@ -40,6 +40,9 @@ UTF16String FileNamePart(const UTF16String& partName) {
 } // namespace
 
 void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
+    if (sceneCache == nullptr) {
+        return;
+    }
     const auto mesh = sceneCache->meshMap.find(id);
     if (mesh != sceneCache->meshMap.end()) {
         sceneCache->pendingMeshes.push_back(mesh->second);

@@ -19,8 +19,8 @@ public:
     ~MaterialNameTable();
 
     // The style's name, else its diffuse colour as "r,g,b" integers, else its
-    // id; spaces become "_" and control characters "_"; made unique on the
-    // first request and remembered.
+    // id, else "unnamed"; spaces and control characters become "_"; made
+    // unique on the first request and remembered.
     UTF8String GetMaterialName(IRenderStyle* style);
 
 private:
