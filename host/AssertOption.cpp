@@ -8,8 +8,12 @@ bool assertEnabled = false;
 
 } // namespace
 
-bool AssertOption::IsAssertEnabled() { return assertEnabled; }
+bool AssertOption::IsAssertEnabled() {
+    return assertEnabled;
+}
 
-void AssertOption::SetAssertEnabled(bool enabled) { assertEnabled = enabled; }
+void AssertOption::SetAssertEnabled(bool enabled) {
+    assertEnabled = enabled;
+}
 
 } // namespace Orvex

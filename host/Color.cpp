@@ -18,8 +18,14 @@ int ToChannel(double fraction) {
 
 } // namespace
 
-int Color::Red() const { return ToChannel(red_); }
-int Color::Green() const { return ToChannel(green_); }
-int Color::Blue() const { return ToChannel(blue_); }
+int Color::Red() const {
+    return ToChannel(red_);
+}
+int Color::Green() const {
+    return ToChannel(green_);
+}
+int Color::Blue() const {
+    return ToChannel(blue_);
+}
 
 } // namespace Orvex

@@ -11,7 +11,7 @@ namespace Orvex {
 // Base of the host framework's exceptions; thrown by value.
 class Exception : public std::exception {
 public:
-    Exception() = default;
+    Exception() { UpdateMessage(); }
 
     void SetReporter(ComponentRoleEnum reporter) { reporter_ = reporter; }
     ComponentRoleEnum Reporter() const { return reporter_; }

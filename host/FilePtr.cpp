@@ -17,6 +17,12 @@ constexpr std::size_t writeBufferSize = std::size_t(1) << 20;
 } // namespace
 
 FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
+    // The buffer comes first: once the stream is open, nothing may throw, or
+    // the stream would be left open with no destructor to close it.
+    const bool writes = mode.Str().find_first_of("wa+") != std::string::npos;
+    if (writes) {
+        buffer_.reset(new char[writeBufferSize]);
+    }
     errno = 0;
 #if defined(_WIN32)
     file_ = _wfopen(UTF16String(path).Value(), UTF16String(mode).Value());
@@ -25,11 +31,10 @@ FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
 #endif
     if (file_ == nullptr) {
         openError_ = errno != 0 ? errno : EIO;
+        buffer_.reset();
         return;
     }
-    const std::string& modeText = mode.Str();
-    if (modeText.find_first_of("wa+") != std::string::npos) {
-        buffer_.reset(new char[writeBufferSize]);
+    if (writes) {
         std::setvbuf(file_, buffer_.get(), _IOFBF, writeBufferSize);
     }
 }

@@ -6,7 +6,9 @@ IConsumer::~IConsumer() = default;
 
 void IConsumer::EndContainerObjectConsume(const UTF8String&) const {}
 
-IsValueSpecifiedEnum IConsumer::PreviousSnapshot(SnapshotStream&) { return ValueNotSpecified; }
+IsValueSpecifiedEnum IConsumer::PreviousSnapshot(SnapshotStream&) {
+    return ValueNotSpecified;
+}
 
 void IConsumer::Delete(const UTF8String&) {}
 

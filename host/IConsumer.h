@@ -78,8 +78,7 @@ public:
     virtual void Delete(const UTF8String& id);
     // Occurrences the consumer wants left out. The base leaves out none and
     // gives ValueNotSpecified.
-    virtual IsValueSpecifiedEnum ExcludedOccurrencePathCollection(
-        OccurrencePathCollection& paths);
+    virtual IsValueSpecifiedEnum ExcludedOccurrencePathCollection(OccurrencePathCollection& paths);
 };
 
 } // namespace Orvex

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IdSet.h"
 #include "ISceneObject.h"
+#include "IdSet.h"
 #include "TypesafeId.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "IdSet.h"
-#include "IdSetSet.h"
-#include "OrvexEnums.h"
 #include "IMeshFacet.h"
 #include "IMeshTextureCoordinateSet.h"
 #include "ISceneObject.h"
+#include "IdSet.h"
+#include "IdSetSet.h"
 #include "MeshTypes.h"
+#include "OrvexEnums.h"
 
 #include <cstdint>
 

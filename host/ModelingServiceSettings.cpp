@@ -4,8 +4,7 @@ namespace Orvex {
 
 namespace {
 
-template <typename T>
-std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& source) {
+template <typename T> std::unique_ptr<T> CopyOf(const std::unique_ptr<T>& source) {
     return source ? std::make_unique<T>(*source) : nullptr;
 }
 

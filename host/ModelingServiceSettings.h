@@ -63,9 +63,9 @@ public:
     EditableFlushTransformSettings* FlushTransformSettings() { return flushTransform_.get(); }
 
     using ModelingServiceSettings::FlattenSettings;
+    using ModelingServiceSettings::FlushTransformSettings;
     using ModelingServiceSettings::TessellationSettings;
     using ModelingServiceSettings::UnitScaleSettings;
-    using ModelingServiceSettings::FlushTransformSettings;
 };
 
 } // namespace Orvex

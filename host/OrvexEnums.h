@@ -5,10 +5,7 @@
 
 namespace Orvex {
 
-enum IsValueSpecifiedEnum {
-    ValueNotSpecified = 0,
-    ValueSpecified = 1
-};
+enum IsValueSpecifiedEnum { ValueNotSpecified = 0, ValueSpecified = 1 };
 
 enum ConsumptionReturnTypeEnum {
     // The consumer keeps the object's pointer; the host keeps the object alive

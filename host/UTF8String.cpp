@@ -21,9 +21,13 @@ UTF8String::UTF8String(std::string text) : text_(std::move(text)) {}
 
 UTF8String::UTF8String(const UTF16String& text) : text_(Utf8FromWide(text.Str())) {}
 
-UTF8String& UTF8String::operator+=(const UTF8String& other) { return Append(other); }
+UTF8String& UTF8String::operator+=(const UTF8String& other) {
+    return Append(other);
+}
 
-UTF8String& UTF8String::operator+=(const char* other) { return Append(other); }
+UTF8String& UTF8String::operator+=(const char* other) {
+    return Append(other);
+}
 
 UTF8String& UTF8String::Append(const UTF8String& other) {
     text_ += other.text_;
@@ -60,7 +64,9 @@ std::int32_t UTF8String::RFind(const char* needle) const {
     return ToIndex(text_.rfind(needle));
 }
 
-std::int32_t UTF8String::RFind(char needle) const { return ToIndex(text_.rfind(needle)); }
+std::int32_t UTF8String::RFind(char needle) const {
+    return ToIndex(text_.rfind(needle));
+}
 
 UTF8String UTF8String::Substr(std::uint64_t start, std::int32_t count) const {
     if (start >= text_.size()) {

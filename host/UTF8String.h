@@ -10,10 +10,12 @@ class UTF16String;
 // UTF-8 text. Indices are byte offsets.
 //
 // Out-of-range positions never throw and never reach undefined behaviour:
-// - Find/RFind give -1 when nothing is found;
-// - Substr(start, count): a start past the end gives the empty string, and a
-//   negative count means "up to the end" (so Substr(0, RFind(x)) with no x is
-//   the whole text);
+// - Find/RFind give -1 when nothing is found, and Find from a negative start
+//   finds nothing;
+// - Substr(start, count): a start past the end, including a negative index
+//   sign-extended to 64 bits, gives the empty string, and a negative count
+//   means "up to the end" (so Substr(0, RFind(x)) with no x is the whole
+//   text);
 // - Insert(position, text): a position past the end, including a negative
 //   index sign-extended to 64 bits, appends at the end.
 class UTF8String {

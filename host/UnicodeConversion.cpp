@@ -8,7 +8,9 @@ namespace {
 
 constexpr char32_t replacementCharacter = 0xFFFD;
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
 
 // Decodes one code point at text[index], advancing index; rejects overlong
 // forms, surrogates and values above U+10FFFF.
@@ -41,7 +43,8 @@ char32_t DecodeUtf8(const std::string& text, std::size_t& index) {
         }
         codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[index++]) & 0x3F);
     }
-    if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+    if (codePoint < minimum || codePoint > 0x10FFFF ||
+        (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
         return replacementCharacter;
     }
     return codePoint;

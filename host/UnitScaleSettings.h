@@ -30,8 +30,7 @@ protected:
 class EditableUnitScaleSettings : public UnitScaleSettings {
 public:
     EditableUnitScaleSettings() = default;
-    explicit EditableUnitScaleSettings(const UnitScaleSettings& other)
-        : UnitScaleSettings(other) {}
+    explicit EditableUnitScaleSettings(const UnitScaleSettings& other) : UnitScaleSettings(other) {}
 
     void SetWantUnitScale(bool want) { wantUnitScale_ = want; }
     void SetTargetUnit(LengthUnitEnum unit) { targetUnit_ = unit; }

@@ -58,6 +58,8 @@ IsValueSpecifiedEnum OBJConsumerImpl::SupportedExtensions(IdSet& formats) const 
     return ValueSpecified;
 }
 
-ModelingServiceSettings* OBJConsumerImpl::CustomizedServices() const { return serviceSettings; }
+ModelingServiceSettings* OBJConsumerImpl::CustomizedServices() const {
+    return serviceSettings;
+}
 
 } // namespace Orvex

@@ -41,11 +41,17 @@ OBJConsumerOptions::~OBJConsumerOptions() {
     delete impl_;
 }
 
-OBJConsumerOptions::OutputType OBJConsumerOptions::FileSaveMode() { return impl_->outputType; }
+OBJConsumerOptions::OutputType OBJConsumerOptions::FileSaveMode() {
+    return impl_->outputType;
+}
 
-void OBJConsumerOptions::SetFileSaveMode(OutputType outputType) { impl_->outputType = outputType; }
+void OBJConsumerOptions::SetFileSaveMode(OutputType outputType) {
+    impl_->outputType = outputType;
+}
 
-bool OBJConsumerOptions::WantVexaTessellation() const { return impl_->wantTessellation; }
+bool OBJConsumerOptions::WantVexaTessellation() const {
+    return impl_->wantTessellation;
+}
 
 void OBJConsumerOptions::SetWantVexaTessellation(bool want) {
     impl_->wantTessellation = want;
