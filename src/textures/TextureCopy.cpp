@@ -60,10 +60,13 @@ ConsumptionReturnTypeEnum OBJConsumerImpl::Consume(IMaterialTexture* texture) {
     if (texture->FilePath(imagePath) != ValueSpecified) {
         return ConsumptionReleasesObject;
     }
-    // An image path ending in a separator, ".", or ".." names no file that
-    // could go into the folder: its copy would be the folder itself or its
-    // parent. Such a texture is treated as one whose image is missing.
-    const UTF16String imageName = StringUtil::ExtractFileName(imagePath);
+    // The name is cut at '/' and '\' everywhere, so paths authored on Windows
+    // work, and also at a drive's ':' on Windows. An image path ending in a
+    // separator, ".", or ".." names no file that could go into the folder: its
+    // copy would be the folder itself or its parent. Such a texture is treated
+    // as one whose image is missing.
+    const UTF16String fileName = StringUtil::ExtractFileName(imagePath);
+    const UTF16String imageName = fileName.Substr(FileNameStart(fileName));
     if (NamesNoEntry(imageName.Str())) {
         return ConsumptionReleasesObject;
     }
