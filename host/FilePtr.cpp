@@ -25,7 +25,13 @@ FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
     }
     errno = 0;
 #if defined(_WIN32)
-    file_ = _wfopen(UTF16String(path).Value(), UTF16String(mode).Value());
+    // Text mode would turn every "\n" into "\r\n"; files are byte-exact, with
+    // "\n" line ends, on every platform.
+    UTF8String binaryMode = mode;
+    if (mode.Str().find('b') == std::string::npos) {
+        binaryMode += "b";
+    }
+    file_ = _wfopen(UTF16String(path).Value(), UTF16String(binaryMode).Value());
 #else
     file_ = std::fopen(path.Value(), mode.Value());
 #endif

@@ -8,7 +8,8 @@
 namespace Orvex {
 
 // An open C stdio stream that closes itself. The path is UTF-8 (opened through
-// the wide API on Windows); the mode is a C stdio mode such as "w". A stream
+// the wide API on Windows); the mode is a C stdio mode such as "w", always
+// opened in binary so that "\n" stays one byte on Windows too. A stream
 // opened for writing gets a large buffer, so callers may hand it many small
 // writes cheaply.
 class FilePtr {
