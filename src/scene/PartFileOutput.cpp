@@ -12,13 +12,16 @@ namespace {
 
 // A part's name as it may stand in a file name on every platform: path
 // separators and the characters Windows refuses in file names (':' would even
-// open an alternate data stream) become "_", as do control characters. With
+// open an alternate data stream) become "_", as do control characters and
+// spaces (the MTL file's name turns spaces into "_", so parts "My Part" and
+// "My_Part" must not share a file name either). With
 // no separator left, a name such as ".." is plain text inside the file name
 // and can't lead out of the output folder.
 UTF16String FileNamePart(const UTF16String& partName) {
     std::wstring text = ReplaceControlCharacters(partName).Str();
     for (wchar_t& c : text) {
         switch (c) {
+        case L' ':
         case L'/':
         case L'\\':
         case L':':

@@ -14,13 +14,21 @@ namespace {
 
 // The OBJ path with the file name's extension replaced by ".mtl", or with
 // ".mtl" appended when the file name has none; a '.' in a folder name is never
-// taken for the extension.
+// taken for the extension. Spaces in the MTL file's name become "_": the
+// "mtllib" line separates several libraries by spaces, so readers would look
+// for each word of "mtllib my model.mtl" as a library of its own and find no
+// materials at all.
 UTF8String MtlPath(const UTF8String& objPath) {
     const std::string& text = objPath.Str();
     const std::size_t separator = text.find_last_of("/\\");
     const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
     const std::size_t dot = text.rfind('.');
     std::string mtl = dot == std::string::npos || dot < fileNameStart ? text : text.substr(0, dot);
+    for (std::size_t i = fileNameStart; i < mtl.size(); ++i) {
+        if (mtl[i] == ' ') {
+            mtl[i] = '_';
+        }
+    }
     mtl += ".mtl";
     return UTF8String(std::move(mtl));
 }
@@ -47,10 +55,7 @@ void OBJConsumerImpl::WriteObjFile(const UTF8String& path) {
     // material names) sees it too.
     const LocaleHelper locale{UTF8String()};
     if (usesMaterials) {
-        line.Text("mtllib ")
-            .Text(StringUtil::ExtractFileNameNoExtension(path).Str())
-            .Text(".mtl")
-            .EndLine();
+        line.Text("mtllib ").Text(StringUtil::ExtractFileName(MtlPath(path)).Str()).EndLine();
         line.EndLine();
     }
 

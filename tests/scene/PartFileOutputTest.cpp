@@ -20,7 +20,8 @@ IdSet Ids(const char* id) {
 
 // The per-part path: the suffix goes into the file name only, before its
 // first ".obj", else before its extension, else at its end; the part's name
-// can't add a folder or a character Windows refuses.
+// can't add a folder, a character Windows refuses, or a space (the MTL
+// file's name has none, so "My Part" and "My_Part" must differ here).
 TEST(PartFilePath, SuffixNeverLandsInAFolderName) {
     const struct {
         const char* outputPath;
@@ -39,7 +40,8 @@ TEST(PartFilePath, SuffixNeverLandsInAFolderName) {
         {"/out/model.obj", L"..\\..\\escape", "/out/model_.._.._escape.obj"},
         {"/out/model.obj", L"../..", "/out/model_.._...obj"},
         {"/out/model.obj", L"Line\r\nBreak", "/out/model_Line__Break.obj"},
-        {"/out/model.obj", L"Part1:1 <M8>", "/out/model_Part1_1 _M8_.obj"},
+        {"/out/model.obj", L"Part1:1 <M8>", "/out/model_Part1_1__M8_.obj"},
+        {"/out/model.obj", L"My Part", "/out/model_My_Part.obj"},
         {"/out/model.obj", L"Ärmel", "/out/model_Ärmel.obj"},
         {"/out/model.obj", L"", "/out/model_unnamed.obj"},
     };

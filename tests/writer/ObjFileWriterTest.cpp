@@ -61,6 +61,7 @@ TEST_F(ObjFileWriter, WithMaterialsButNoGroups) {
 
 // The MTL file replaces the extension of the file name only; a name without
 // extension gets ".mtl" appended, even in a folder with a '.' in its name.
+// SpaceInObjNameKeepsMaterialsReadable: spaces in the MTL's name become "_".
 TEST_F(ObjFileWriter, MtlFileLiesBesideTheObjFile) {
     consumer.usesMaterials = true;
     std::filesystem::create_directory(dir.Path() / "my.models");
@@ -72,6 +73,8 @@ TEST_F(ObjFileWriter, MtlFileLiesBesideTheObjFile) {
         {"model.obj", "model.mtl", "mtllib model.mtl\n"},
         {"a.b.obj", "a.b.mtl", "mtllib a.b.mtl\n"},
         {"my.models/model", "my.models/model.mtl", "mtllib model.mtl\n"},
+        // Readers split "mtllib" at spaces; the library's own name has none.
+        {"my model.obj", "my_model.mtl", "mtllib my_model.mtl\n"},
     };
     for (const auto& c : cases) {
         Write({}, c.obj);
