@@ -181,6 +181,16 @@ void BenchFloor(benchmark::State& state, std::size_t index, bool eachLine) {
     SetCounters(state, benchCase, fs::file_size(objPath), PeakMemory::PeakBytes(), baseBytes);
 }
 
+// A figure of the table, or "-" when its benchmark did not run.
+std::string Figure(bool known, const char* format, double value) {
+    if (!known) {
+        return "-";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
 double Megabytes(std::uint64_t bytes) {
     return static_cast<double>(bytes) / 1e6;
 }
@@ -211,18 +221,18 @@ bool PrintSummary(const SummaryReporter& reporter) {
         const std::uint64_t extraBytes = record.exportPeakBytes > record.sceneBytes
                                              ? record.exportPeakBytes - record.sceneBytes
                                              : 0;
-        std::printf("%-17s %9llu %9llu %8.1f %9.3f %8.3f %6.2f %8.2f %7.0f %7.1f %7.1f %8.1f %8.1f"
-                    "  %s\n",
-                    benchCase.name.c_str(),
-                    static_cast<unsigned long long>(benchCase.TriangleCount()),
-                    static_cast<unsigned long long>(benchCase.VertexCount()),
-                    Megabytes(record.objBytes), exportSeconds, haveFloor ? floorSeconds : 0.0,
-                    haveFloor ? exportSeconds / floorSeconds : 0.0,
-                    haveLines ? exportSeconds / linesSeconds : 0.0,
-                    Megabytes(record.objBytes) / exportSeconds,
-                    exportSeconds * 1e9 / static_cast<double>(benchCase.VertexCount()),
-                    exportSeconds * 1e9 / static_cast<double>(benchCase.TriangleCount()),
-                    Megabytes(record.sceneBytes), Megabytes(extraBytes), checks.c_str());
+        std::printf(
+            "%-17s %9llu %9llu %8.1f %9.3f %8s %6s %8s %7.0f %7.1f %7.1f %8.1f %8.1f"
+            "  %s\n",
+            benchCase.name.c_str(), static_cast<unsigned long long>(benchCase.TriangleCount()),
+            static_cast<unsigned long long>(benchCase.VertexCount()), Megabytes(record.objBytes),
+            exportSeconds, Figure(haveFloor, "%.3f", floorSeconds).c_str(),
+            Figure(haveFloor, "%.2f", exportSeconds / floorSeconds).c_str(),
+            Figure(haveLines, "%.2f", exportSeconds / linesSeconds).c_str(),
+            Megabytes(record.objBytes) / exportSeconds,
+            exportSeconds * 1e9 / static_cast<double>(benchCase.VertexCount()),
+            exportSeconds * 1e9 / static_cast<double>(benchCase.TriangleCount()),
+            Megabytes(record.sceneBytes), Megabytes(extraBytes), checks.c_str());
     }
     std::printf("'ratio' is export / floor (64 KiB writes); 'lines x' is export / the floor "
                 "with one fwrite per line.\n");
