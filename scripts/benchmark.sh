@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds in Release, and runs the benchmarks: the export
+# of synthetic meshes against the floor (tools/bench/orvex-obj-bench), then
+# the whole-process comparison with `assimp export` on a 4M-triangle PLY
+# model (tools/bench/compare_assimp.py). Prints figures only; nothing here
+# fails on time. Takes a few minutes and needs about 2 GB of free disk.
+#
+#   scripts/benchmark.sh [--build DIR] [--quick]
+#
+# --quick runs each benchmark once and skips the comparison with assimp,
+# whose own export takes about a minute.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build/bench
+quick=false
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build) build=$2; shift 2 ;;
+        --quick) quick=true; shift ;;
+        *) echo "usage: $0 [--build DIR] [--quick]" >&2; exit 2 ;;
+    esac
+done
+
+scripts/setup-debian.sh
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DORVEX_BUILD_BENCHMARKS=ON -DORVEX_BUILD_TOOLS=ON -DORVEX_BUILD_TESTS=OFF
+cmake --build "$build" -j "$(nproc)" --target orvex-obj-bench orvex-bench-make-ply \
+    orvex-bench-import-time orvex-obj-export
+
+if $quick; then
+    "$build/tools/bench/orvex-obj-bench"
+    exit 0
+fi
+# The best of three runs of each benchmark, so that a busy moment of the
+# machine does not set the figures.
+"$build/tools/bench/orvex-obj-bench" --benchmark_repetitions=3
+python3 tools/bench/compare_assimp.py --build "$build"
