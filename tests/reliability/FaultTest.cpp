@@ -1,0 +1,440 @@
+// Every failure an export can meet on a real file system: what it throws,
+// what it leaves on disk, and that the same consumer goes on with the next
+// part or run. No file system is mocked; failures are made with real folders,
+// links, FIFOs, /dev/full and permission bits.
+
+#include "ExpectThrown.h"
+#include "FailingMesh.h"
+#include "OpenFileCount.h"
+#include "OutputCheck.h"
+#include "TempDir.h"
+#include "TestScenes.h"
+#include "Unprivileged.h"
+
+#include "OBJConsumer.h"
+
+#include <boost/filesystem/exception.hpp>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace orvex_test;
+using namespace Orvex;
+using ::testing::HasSubstr;
+
+// A triangle "Body" with the style "Oak" (diffuse texture "wood", which a test
+// consumes when it needs it), and a part "Bracket" naming both; output under
+// out/, images under src/. Both folders are open to every user, so that the
+// unprivileged scenarios can work in them.
+class ExportFault : public ::testing::Test {
+protected:
+    ExportFault() {
+        fs::create_directories(out);
+        fs::create_directories(sources);
+        OpenToEveryone(temp.Path());
+        OpenToEveryone(out);
+        OpenToEveryone(sources);
+        WriteFile(sources / "wood.png", "wood pixels");
+        AddStyle(scene, "oak", L"Oak", "wood");
+        AddTriangle(scene, "body", L"Body");
+        AddPart(scene, "bracket", L"Bracket", "body", "oak");
+        openFiles = OpenFileCount();
+    }
+
+    void MakeConsumer(const fs::path& outputPath) {
+        consumer = std::make_unique<OBJConsumer>(HostText(outputPath), &options);
+    }
+    // Begins a run and stores the scene's styles, meshes and geometric sets.
+    void Begin() {
+        consumer->BeginProcess(nullptr, &scene.universe);
+        StoreAll(*consumer, scene);
+    }
+    ConsumptionReturnTypeEnum ConsumePart(std::size_t index) {
+        return consumer->Consume(scene.parts[index].get());
+    }
+    // A file object whose only child is the triangle.
+    MemoryFile& FileOfBody() {
+        scene.file = std::make_unique<MemoryFile>("file", L"model.obj");
+        scene.file->children.push_back("body");
+        return *scene.file;
+    }
+    MemoryMaterialTexture& Texture(const char* id, const fs::path& image) {
+        return scene.AddTexture(id, HostText(image));
+    }
+    FailingMesh& Body() { return static_cast<FailingMesh&>(*scene.meshes[0]); }
+
+    void ExpectNoFileLeftOpen() const {
+        if (openFiles >= 0) {
+            EXPECT_EQ(OpenFileCount(), openFiles) << "a file was left open";
+        }
+    }
+
+    TempDir temp;
+    const fs::path out = temp.Path() / "out";
+    const fs::path sources = temp.Path() / "src";
+    OBJConsumerOptions options;
+    MemoryScene scene;
+    std::unique_ptr<OBJConsumer> consumer;
+    int openFiles = -1;
+};
+
+// A complete OBJ file of groupCount groups, sound for an independent reader.
+void ExpectWholeObj(const fs::path& path, int groupCount) {
+    ASSERT_TRUE(fs::is_regular_file(path)) << path;
+    EXPECT_THAT(CheckObjFile(path, true), ::testing::IsEmpty()) << path;
+    const std::vector<std::string> lines = Lines(path);
+    int groups = 0;
+    for (const std::string& line : lines) {
+        groups += line.compare(0, 2, "g ") == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(groups, groupCount) << path;
+    ASSERT_FALSE(lines.empty()) << path;
+    EXPECT_EQ(lines.back(), "# " + std::to_string(groupCount) + " groups") << path;
+}
+
+TEST_F(ExportFault, MissingOutputFolderThrowsAndTheConsumerGoesOnOnceItExists) {
+    const fs::path folder = out / "missing";
+    MakeConsumer(folder / "model.obj");
+    Begin();
+
+    ExpectCannotWrite([&] { ConsumePart(0); }, folder / "model.obj", ENOENT);
+    EXPECT_FALSE(fs::exists(folder));
+    ExpectNoFileLeftOpen();
+
+    // The failed file did not count, so the file's own meshes are written.
+    fs::create_directory(folder);
+    EXPECT_EQ(consumer->Consume(&FileOfBody()), ConsumptionReleasesObject);
+    ExpectWholeObj(folder / "model.obj", 1);
+    EXPECT_THAT(CheckMtlFile(folder / "model.mtl"), ::testing::IsEmpty());
+    consumer->EndProcess();
+    ExpectNoFileLeftOpen();
+}
+
+TEST_F(ExportFault, ReadOnlyOutputFolderThrowsAndTheNextRunWritesOnceItIsWritable) {
+    const fs::path folder = out / "readonly";
+    const bool ran = RunWithoutPrivileges([&] {
+        fs::create_directory(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        MakeConsumer(folder / "model.obj");
+        Begin();
+        ExpectCannotWrite([&] { ConsumePart(0); }, folder / "model.obj", EACCES);
+        consumer->EndProcess();
+        EXPECT_TRUE(fs::is_empty(folder));
+        ExpectNoFileLeftOpen();
+
+        fs::permissions(folder, fs::perms::owner_all);
+        scene.Translate(*consumer);
+        ExpectWholeObj(folder / "model.obj", 1);
+        consumer.reset();
+        ExpectNoFileLeftOpen();
+    });
+    if (!ran) {
+        GTEST_SKIP() << "running as root, and the user nobody is not available";
+    }
+}
+
+TEST_F(ExportFault, ObjPathThatIsAFolderThrowsAndTheNextPartIsWritten) {
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    AddTriangle(scene, "lid", L"Lid");
+    AddPart(scene, "cover", L"Cover", "lid", "oak");
+    const fs::path folder = out / "model_Bracket.obj";
+    fs::create_directory(folder);
+    WriteFile(folder / "kept", "kept");
+    MakeConsumer(out / "model.obj");
+    Begin();
+
+    ExpectCannotWrite([&] { ConsumePart(0); }, folder, EISDIR);
+    EXPECT_EQ(ReadFile(folder / "kept"), "kept");
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kept"});
+    EXPECT_FALSE(fs::exists(out / "model_Bracket.mtl"));
+    ExpectNoFileLeftOpen();
+
+    EXPECT_EQ(ConsumePart(1), ConsumptionReleasesObject);
+    ExpectWholeObj(out / "model_Cover.obj", 1);
+    EXPECT_THAT(CheckMtlFile(out / "model_Cover.mtl"), ::testing::IsEmpty());
+    consumer->EndProcess();
+    ExpectNoFileLeftOpen();
+}
+
+// Ways to make the MTL path unwritable while its OBJ file can be written.
+struct BlockedMtl {
+    const char* name;
+    // Puts the obstacle at path; runs as the user that exports.
+    std::function<void(const fs::path& path)> block;
+    // What the obstacle looks like afterwards, unchanged.
+    std::function<void(const fs::path& path)> expectUnchanged;
+    int errorNumber;
+    bool needsPermissionBits;
+};
+
+class MtlFault : public ExportFault, public ::testing::WithParamInterface<BlockedMtl> {};
+
+TEST_P(MtlFault, ObjFileStaysCompleteAndCountedAndTheNextPartIsWritten) {
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    AddTriangle(scene, "lid", L"Lid");
+    AddPart(scene, "cover", L"Cover", "lid", "oak");
+    const fs::path mtl = out / "model_Bracket.mtl";
+    const auto scenario = [&] {
+        GetParam().block(mtl);
+        MakeConsumer(out / "model.obj");
+        Begin();
+
+        ExpectCannotWrite([&] { ConsumePart(0); }, mtl, GetParam().errorNumber);
+        ExpectWholeObj(out / "model_Bracket.obj", 1);
+        GetParam().expectUnchanged(mtl);
+        ExpectNoFileLeftOpen();
+
+        // The OBJ file counted, so the file's own meshes are not written.
+        consumer->Consume(&FileOfBody());
+        EXPECT_FALSE(fs::exists(out / "model.obj"));
+
+        EXPECT_EQ(ConsumePart(1), ConsumptionReleasesObject);
+        ExpectWholeObj(out / "model_Cover.obj", 1);
+        EXPECT_THAT(CheckMtlFile(out / "model_Cover.mtl"), ::testing::IsEmpty());
+        EXPECT_THAT(ReadFile(out / "model_Cover.mtl"), HasSubstr("newmtl Oak\n"));
+        consumer.reset();
+        ExpectNoFileLeftOpen();
+    };
+    if (!GetParam().needsPermissionBits) {
+        scenario();
+    } else if (!RunWithoutPrivileges(scenario)) {
+        GTEST_SKIP() << "running as root, and the user nobody is not available";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportFault, MtlFault,
+    ::testing::Values(
+        BlockedMtl{"Folder",
+                   [](const fs::path& path) {
+                       fs::create_directory(path);
+                       WriteFile(path / "kept", "kept");
+                   },
+                   [](const fs::path& path) {
+                       EXPECT_EQ(FolderEntries(path), std::vector<std::string>{"kept"});
+                   },
+                   EISDIR, false},
+        BlockedMtl{"ReadOnlyFile",
+                   [](const fs::path& path) {
+                       WriteFile(path, "earlier library");
+                       fs::permissions(path, fs::perms::owner_read);
+                   },
+                   [](const fs::path& path) { EXPECT_EQ(ReadFile(path), "earlier library"); },
+                   EACCES, true},
+        BlockedMtl{
+            "FullDisk", [](const fs::path& path) { fs::create_symlink("/dev/full", path); },
+            [](const fs::path& path) { EXPECT_EQ(fs::read_symlink(path), fs::path("/dev/full")); },
+            ENOSPC, false}),
+    [](const ::testing::TestParamInfo<BlockedMtl>& info) { return info.param.name; });
+
+// The OBJ path is a link to /dev/full: every write fails, at the latest when
+// the file is flushed at its close.
+class FullDisk : public ExportFault, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(FullDisk, ThrowsCountsNothingAndTheConsumerGoesOn) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "this system has no /dev/full";
+    }
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    // Many vertices fill the stream's buffer, so writes fail on the way and
+    // not only at the flush.
+    for (std::uint32_t i = 0; i < GetParam(); ++i) {
+        Body().AddVertex(i, i, i);
+    }
+    const fs::path obj = out / "model_Bracket.obj";
+    fs::create_symlink("/dev/full", obj);
+    MakeConsumer(out / "model.obj");
+    Begin();
+
+    ExpectCannotWrite([&] { ConsumePart(0); }, obj, ENOSPC);
+    EXPECT_FALSE(fs::exists(out / "model_Bracket.mtl")) << "an MTL file for a failed OBJ file";
+    EXPECT_TRUE(fs::is_symlink(obj));
+    ExpectNoFileLeftOpen();
+
+    // Not counted: the file's own meshes are written to the output path.
+    consumer->Consume(&FileOfBody());
+    ExpectWholeObj(out / "model.obj", 1);
+    consumer->EndProcess();
+    ExpectNoFileLeftOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(ExportFault, FullDisk, ::testing::Values(0u, 200000u),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return info.param == 0 ? "SmallFile" : "LargeFile";
+                         });
+
+TEST_F(ExportFault, TextureFolderRemovedAfterConstructionIsMadeAgain) {
+    // An earlier export's folder, chosen for reuse, then removed.
+    fs::create_directory(out / "model");
+    MemoryMaterialTexture& wood = Texture("wood", sources / "wood.png");
+    MakeConsumer(out / "model.obj");
+    fs::remove(out / "model");
+
+    consumer->BeginProcess(nullptr, &scene.universe);
+    EXPECT_EQ(consumer->Consume(&wood), ConsumptionKeepsObject);
+    EXPECT_EQ(ReadFile(out / "model" / "wood.png"), "wood pixels");
+    StoreAll(*consumer, scene);
+    ConsumePart(0);
+    EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("map_Kd model/wood.png\n"));
+    consumer->EndProcess();
+}
+
+TEST_F(ExportFault, TextureFolderReplacedByAFileThrowsAndRegistersNothing) {
+    fs::create_directory(out / "model");
+    MemoryMaterialTexture& wood = Texture("wood", sources / "wood.png");
+    MakeConsumer(out / "model.obj");
+    fs::remove(out / "model");
+    WriteFile(out / "model", "not a folder");
+    consumer->BeginProcess(nullptr, &scene.universe);
+
+    const auto error =
+        Thrown<boost::filesystem::filesystem_error>([&] { consumer->Consume(&wood); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), boost::system::errc::file_exists) << error->what();
+    EXPECT_EQ(error->path1().string(), (out / "model").string()) << error->what();
+    EXPECT_EQ(ReadFile(out / "model"), "not a folder");
+    ExpectNoFileLeftOpen();
+
+    // Not registered: the part is written without a map line.
+    consumer->Consume(scene.styles[0].get());
+    consumer->Consume(scene.meshes[0].get());
+    ConsumePart(0);
+    ExpectWholeObj(out / "model.obj", 1);
+    EXPECT_THAT(ReadFile(out / "model.mtl"), ::testing::Not(HasSubstr("map_Kd")));
+
+    // With the file gone, the texture is copied and the next part shows it.
+    fs::remove(out / "model");
+    EXPECT_EQ(consumer->Consume(&wood), ConsumptionKeepsObject);
+    ConsumePart(0);
+    EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("map_Kd model/wood.png\n"));
+    consumer->EndProcess();
+    ExpectNoFileLeftOpen();
+}
+
+TEST_F(ExportFault, UnreadableImageThrowsAndLeavesNoCopy) {
+    const fs::path image = sources / "locked.png";
+    const bool ran = RunWithoutPrivileges([&] {
+        WriteFile(image, "locked pixels");
+        fs::permissions(image, fs::perms::none);
+        MemoryMaterialTexture& locked = Texture("locked", image);
+        MakeConsumer(out / "model.obj");
+        consumer->BeginProcess(nullptr, &scene.universe);
+
+        const auto error =
+            Thrown<boost::filesystem::filesystem_error>([&] { consumer->Consume(&locked); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->code(), boost::system::errc::permission_denied) << error->what();
+        EXPECT_EQ(error->path1().string(), image.string()) << error->what();
+        EXPECT_THAT(FolderEntries(out / "model"), ::testing::IsEmpty())
+            << "a partial copy was left";
+        ExpectNoFileLeftOpen();
+
+        fs::permissions(image, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(consumer->Consume(&locked), ConsumptionKeepsObject);
+        EXPECT_EQ(ReadFile(out / "model" / "locked.png"), "locked pixels");
+        consumer.reset();
+        ExpectNoFileLeftOpen();
+    });
+    if (!ran) {
+        GTEST_SKIP() << "running as root, and the user nobody is not available";
+    }
+}
+
+// Entries that stand where an image should be but are no regular file.
+struct NoImage {
+    const char* name;
+    std::function<void(const fs::path& path)> make;
+};
+
+class ImagePathFault : public ExportFault, public ::testing::WithParamInterface<NoImage> {};
+
+TEST_P(ImagePathFault, IsPassedOverWithoutTouchingTheFileSystem) {
+    const fs::path image = sources / "image.png";
+    GetParam().make(image);
+    MemoryMaterialTexture& odd = Texture("odd", image);
+    MemoryMaterialTexture& wood = Texture("wood", sources / "wood.png");
+    MakeConsumer(out / "model.obj");
+    consumer->BeginProcess(nullptr, &scene.universe);
+
+    // Opening a FIFO for reading would wait for a writer for ever; the
+    // watchdog plays the writer, so such a fault fails instead of hanging.
+    auto consumed = std::async(std::launch::async, [&] { return consumer->Consume(&odd); });
+    if (consumed.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the consumer is waiting on " << image;
+        const int writer = open(image.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            close(writer);
+        }
+    }
+    EXPECT_EQ(consumed.get(), ConsumptionReleasesObject);
+    EXPECT_FALSE(fs::exists(out / "model")) << "a texture folder for no image";
+    ExpectNoFileLeftOpen();
+
+    EXPECT_EQ(consumer->Consume(&wood), ConsumptionKeepsObject);
+    EXPECT_EQ(FolderEntries(out / "model"), std::vector<std::string>{"wood.png"});
+    consumer->EndProcess();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportFault, ImagePathFault,
+    ::testing::Values(
+        NoImage{"Folder", [](const fs::path& path) { fs::create_directory(path); }},
+        NoImage{"Fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+        NoImage{"DanglingLink",
+                [](const fs::path& path) {
+                    fs::create_symlink(path.parent_path() / "gone.png", path);
+                }}),
+    [](const ::testing::TestParamInfo<NoImage>& info) { return info.param.name; });
+
+TEST_F(ExportFault, HostExceptionInTheMiddleOfAGroupPassesThroughAndTheConsumerGoesOn) {
+    Body().AddVertex(1, 1, 0);
+    // Vertex(0) and Vertex(1) are read, Vertex(2) throws.
+    Body().readsBeforeFailure = 2;
+    MakeConsumer(out / "model.obj");
+    Begin();
+
+    const auto error = Thrown<Orvex::Exception>([&] { ConsumePart(0); });
+    ASSERT_TRUE(error);
+    EXPECT_STREQ(error->what(), HostReadError("mesh data can't be read").what());
+    EXPECT_EQ(error->Reporter(), ComponentRoleFramework);
+    EXPECT_FALSE(fs::exists(out / "model.mtl"));
+    ExpectNoFileLeftOpen();
+
+    // What was written before the failure is whole lines of the file the part
+    // would have made.
+    Body().readsBeforeFailure = FailingMesh::neverFails;
+    const std::string partial = ReadFile(out / "model.obj");
+    TempDir cleanFolder;
+    OBJConsumer clean(HostText(cleanFolder.Path() / "model.obj"), &options);
+    scene.Translate(clean);
+    const std::string complete = ReadFile(cleanFolder.Path() / "model.obj");
+    ASSERT_FALSE(partial.empty());
+    EXPECT_EQ(partial.back(), '\n');
+    EXPECT_LT(partial.size(), complete.size());
+    EXPECT_EQ(complete.compare(0, partial.size(), partial), 0) << partial;
+
+    // The failed file did not count, so the file's own meshes are written,
+    // numbered from 1 and with their material switched on again.
+    consumer->Consume(&FileOfBody());
+    ExpectWholeObj(out / "model.obj", 1);
+    const std::string written = ReadFile(out / "model.obj");
+    EXPECT_THAT(written, HasSubstr("usemtl Oak\nf 1/1/1 2/2/1 3/3/1\n"));
+    EXPECT_THAT(CheckMtlFile(out / "model.mtl"), ::testing::IsEmpty());
+    consumer->EndProcess();
+    ExpectNoFileLeftOpen();
+}
+
+} // namespace

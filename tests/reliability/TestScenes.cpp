@@ -1,0 +1,65 @@
+#include "TestScenes.h"
+
+#include <memory>
+
+namespace orvex_test {
+
+using namespace Orvex;
+
+FailingMesh& AddTriangle(MemoryScene& scene, const char* id, const wchar_t* name) {
+    scene.meshes.push_back(std::make_unique<FailingMesh>(id, name));
+    auto& mesh = static_cast<FailingMesh&>(*scene.meshes.back());
+    mesh.AddVertex(0, 0, 0);
+    mesh.AddVertex(1, 0, 0);
+    mesh.AddVertex(0, 1, 0);
+    mesh.AddNormal(0, 0, 1);
+    mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(2));
+    mesh.textureSets.back()->Add(0, 0);
+    mesh.textureSets.back()->Add(1, 0);
+    mesh.textureSets.back()->Add(0, 1);
+    MemoryMeshFacet& facet = mesh.AddFacet({0, 1, 2});
+    facet.normalIndices = {0, 0, 0};
+    facet.textureIndices = {0, 1, 2};
+    return mesh;
+}
+
+MemoryRenderStyle& AddStyle(MemoryScene& scene, const char* id, const wchar_t* name,
+                            const char* textureId) {
+    MemoryRenderStyle& style = scene.AddStyle(id, name);
+    style.diffuse = Color(0.5, 0.25, 1.0);
+    if (textureId != nullptr) {
+        style.diffuseTextureId = UTF8String(textureId);
+    }
+    return style;
+}
+
+MemoryPart& AddPart(MemoryScene& scene, const char* id, const wchar_t* name, const char* childId,
+                    const char* styleId) {
+    MemoryPart& part = scene.AddPart(id, name);
+    part.children.push_back(childId);
+    if (styleId != nullptr) {
+        part.renderStyleIds.AddWithUniquenessCheck(styleId);
+    }
+    return part;
+}
+
+UTF16String HostText(const std::filesystem::path& path) {
+    return UTF16String(UTF8String(path.string()));
+}
+
+void StoreAll(IConsumer& consumer, const MemoryScene& scene) {
+    for (const auto& texture : scene.textures) {
+        consumer.Consume(texture.get());
+    }
+    for (const auto& style : scene.styles) {
+        consumer.Consume(style.get());
+    }
+    for (const auto& mesh : scene.meshes) {
+        consumer.Consume(mesh.get());
+    }
+    for (const auto& geometricSet : scene.geometricSets) {
+        consumer.Consume(geometricSet.get());
+    }
+}
+
+} // namespace orvex_test

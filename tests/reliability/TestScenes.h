@@ -1,0 +1,31 @@
+#pragma once
+
+#include "FailingMesh.h"
+
+#include "MemoryScene.h"
+
+#include <filesystem>
+
+namespace orvex_test {
+
+// A triangle with a normal and three texture vertices, referring to all of
+// them, in scene; its host can be made to fail (FailingMesh).
+FailingMesh& AddTriangle(Orvex::MemoryScene& scene, const char* id, const wchar_t* name);
+
+// A render style with a diffuse colour and, when textureId is given, that
+// diffuse texture.
+Orvex::MemoryRenderStyle& AddStyle(Orvex::MemoryScene& scene, const char* id, const wchar_t* name,
+                                   const char* textureId = nullptr);
+
+// A part whose one child is childId and whose render style is styleId.
+Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const char* id, const wchar_t* name,
+                           const char* childId, const char* styleId = nullptr);
+
+// The host's text for a path.
+Orvex::UTF16String HostText(const std::filesystem::path& path);
+
+// Consumes every texture, style, mesh and geometric set of scene, in that
+// order, as a host does before the parts that name them.
+void StoreAll(Orvex::IConsumer& consumer, const Orvex::MemoryScene& scene);
+
+} // namespace orvex_test
