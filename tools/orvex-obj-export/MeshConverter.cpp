@@ -11,8 +11,8 @@
 
 namespace orvex_export {
 
-void MeshConverter::Convert(const aiMesh& mesh, const aiMatrix4x4t<double>& transform,
-                            unsigned uvChannel, Orvex::MemoryPolygonMesh& target) {
+std::size_t MeshConverter::Convert(const aiMesh& mesh, const aiMatrix4x4t<double>& transform,
+                                   unsigned uvChannel, Orvex::MemoryPolygonMesh& target) {
     // Exact: assimp's IsIdentity allows an error of 0.01.
     const bool identity = transform == aiMatrix4x4t<double>();
     target.vertices.reserve(mesh.mNumVertices);
@@ -54,9 +54,14 @@ void MeshConverter::Convert(const aiMesh& mesh, const aiMatrix4x4t<double>& tran
     }
 
     const bool mirrored = determinant < 0.0;
+    std::size_t leftOut = 0;
     target.facets.reserve(mesh.mNumFaces);
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices < 3) {
+            ++leftOut;
+            continue;
+        }
         std::vector<int> corners(face.mIndices, face.mIndices + face.mNumIndices);
         if (mirrored) {
             std::reverse(corners.begin(), corners.end());
@@ -69,6 +74,7 @@ void MeshConverter::Convert(const aiMesh& mesh, const aiMatrix4x4t<double>& tran
             facet.textureIndices = corners;
         }
     }
+    return leftOut;
 }
 
 } // namespace orvex_export

@@ -2,6 +2,8 @@
 
 #include <assimp/matrix4x4.h>
 
+#include <cstddef>
+
 struct aiMesh;
 
 namespace Orvex {
@@ -17,13 +19,15 @@ public:
     // Positions go through the transform, normals through the inverse
     // transpose of its linear part and are normalised again; a transform
     // without an inverse (a scale of 0) drops the normals, which it leaves
-    // without meaning. A mirroring transform reverses each facet's corners,
+    // without meaning. Faces of fewer than three corners (points, lines) are
+    // left out; the result is their number. A mirroring transform reverses
+    // each facet's corners,
     // so faces keep facing out. The texture coordinates are those of
     // uvChannel, or of channel 0 when the mesh has no such channel. Every
     // vertex carries its own normal and texture vertex, so one index array
     // serves all three.
-    static void Convert(const aiMesh& mesh, const aiMatrix4x4t<double>& transform,
-                        unsigned uvChannel, Orvex::MemoryPolygonMesh& target);
+    static std::size_t Convert(const aiMesh& mesh, const aiMatrix4x4t<double>& transform,
+                               unsigned uvChannel, Orvex::MemoryPolygonMesh& target);
 };
 
 } // namespace orvex_export

@@ -62,10 +62,8 @@ ModelReader::~ModelReader() {
 
 const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate) {
     recoveredErrors_.clear();
-    importer_.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
-                                 aiPrimitiveType_POINT | aiPrimitiveType_LINE);
     unsigned int steps = aiProcess_ValidateDataStructure | aiProcess_JoinIdenticalVertices |
-                         aiProcess_SortByPType | aiProcess_TransformUVCoords;
+                         aiProcess_TransformUVCoords;
     if (triangulate) {
         steps |= aiProcess_Triangulate;
     }

@@ -18,17 +18,16 @@ namespace orvex_export {
 //   arrays) fail here with assimp's reason instead of reaching the export.
 // - JoinIdenticalVertices: the readers of most formats emit one vertex per
 //   face corner; joining keeps the OBJ files small and the topology shared.
-// - SortByPType, removing points and lines: OBJ faces need at least three
-//   corners, and the plug-in writes polygon meshes only.
 // - TransformUVCoords: OBJ and MTL carry no texture transforms, so the
 //   transforms of 3DS, ASE, FBX and glTF textures are baked into the
 //   coordinates to keep the maps where the model puts them.
 // - Triangulate only when the modeling-service request asks for it; the
 //   plug-in writes polygons with any number of corners.
-// Normals, texture coordinates and tangents are never generated: the files
-// keep what the model has. Transforms are flushed by the scene conversion,
-// not by PreTransformVertices, which would merge the nodes that per-part
-// output names.
+// Not SortByPType: it would split a mesh of triangles and quads into two
+// groups. Points and lines, which OBJ faces can't hold, are left out by the
+// scene conversion instead. Normals, texture coordinates and tangents are
+// never generated: the files keep what the model has. Transforms are flushed by the scene
+// conversion, not by PreTransformVertices, which would merge the nodes that per-part output names.
 class ModelReader {
 public:
     ModelReader();

@@ -62,13 +62,28 @@ public:
     // Every mesh added, in the order of the walk.
     const std::vector<Orvex::UTF8String>& MeshIds() const { return meshIds_; }
     const std::set<unsigned>& UsedMaterials() const { return usedMaterials_; }
+    // Points and lines, which OBJ faces can't hold.
+    std::size_t LeftOut() const { return leftOut_; }
 
 private:
+    static bool HasPolygon(const aiMesh& mesh) {
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            if (mesh.mFaces[f].mNumIndices >= 3) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void AddMeshes(const aiNode& node, const Matrix& transform) {
         const std::string nodeName = node.mName.C_Str();
         const std::size_t first = meshIds_.size();
         for (unsigned k = 0; k < node.mNumMeshes; ++k) {
             const aiMesh& mesh = *model_.mMeshes[node.mMeshes[k]];
+            if (!HasPolygon(mesh)) {
+                leftOut_ += mesh.mNumFaces;
+                continue;
+            }
             const std::string meshName = mesh.mName.C_Str();
             const bool byNode = (node.mNumMeshes == 1 && !nodeName.empty()) || meshName.empty();
             const Orvex::UTF8String id("mesh:" + std::to_string(meshIds_.size()));
@@ -82,10 +97,10 @@ private:
                 uvChannel =
                     MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
             }
-            MeshConverter::Convert(mesh, transform, uvChannel, target);
+            leftOut_ += MeshConverter::Convert(mesh, transform, uvChannel, target);
             meshIds_.push_back(id);
         }
-        if (request_.singlePart) {
+        if (request_.singlePart || meshIds_.size() == first) {
             return;
         }
         std::string partName = nodeName;
@@ -105,6 +120,7 @@ private:
     Orvex::MemoryScene& scene_;
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
+    std::size_t leftOut_ = 0;
 };
 
 } // namespace
@@ -117,8 +133,15 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
 
     NodeWalk walk(model, request, scene);
     walk.Visit(*model.mRootNode, Matrix());
+    const std::string leftOut =
+        std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
     if (scene.meshes.empty()) {
-        throw ModelError("cannot export '" + modelPath + "': no node of it holds a polygon mesh");
+        throw ModelError("cannot export '" + modelPath + "': " +
+                         (walk.LeftOut() > 0 ? "it holds nothing but " + leftOut
+                                             : std::string("no node of it holds a polygon mesh")));
+    }
+    if (walk.LeftOut() > 0) {
+        warnings.push_back("left out " + leftOut);
     }
     if (request.singlePart) {
         AddPart(scene, stem).children = walk.MeshIds();
@@ -130,6 +153,9 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
         materials.Add(*model.mMaterials[index], index, scene);
     }
 
+    // The Kd of materials that give no diffuse colour: glTF's default base
+    // colour, and the one that shows a diffuse map as it is.
+    scene.universe.defaultColor = Orvex::Color(1.0, 1.0, 1.0);
     scene.file = std::make_unique<Orvex::MemoryFile>(Orvex::UTF8String("file:0"),
                                                      Wide(Utf8FromPath(path.filename())));
     for (const auto& part : scene.parts) {

@@ -57,6 +57,11 @@ std::string TextureResolver::TextureId(const std::string& reference,
         const fs::path expected = ExpectedPath(reference);
         image = FindImage(expected);
         if (image.empty()) {
+            // Models often keep the absolute path of the machine they were
+            // made on; their images travel beside them.
+            image = FindImage(modelFolder_ / expected.filename());
+        }
+        if (image.empty()) {
             if (missingReported_.insert(reference).second) {
                 warnings_.push_back("texture '" + reference + "' of material '" + materialName +
                                     "' not found at '" + Utf8FromPath(expected) +

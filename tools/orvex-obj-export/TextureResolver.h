@@ -23,9 +23,10 @@ namespace orvex_export {
 // A reference is an embedded texture ("*0", or the name an FBX file gives
 // it), written out through the EmbeddedTextureFolder, or an image path:
 // relative paths are taken from the model's folder, '\' is read as a
-// separator (models authored on Windows), and when no file has the exact
-// name, a file in the same folder whose name differs only in ASCII case is
-// taken, as Windows would find it.
+// separator (models authored on Windows). When no file has the exact name,
+// a file in the same folder whose name differs only in ASCII case is taken,
+// as Windows would find it; failing that, the image of that name in the
+// model's own folder.
 class TextureResolver {
 public:
     // All references are kept until the resolver goes.

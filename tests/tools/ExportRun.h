@@ -1,0 +1,37 @@
+#pragma once
+
+#include <tiny_obj_loader.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvex_test {
+
+// One run of the exporter in this process, with what it printed.
+struct ExportRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress = false);
+
+// A model of assimp-testmodels, by its path below the package's folder; fails
+// the test when the package is not installed.
+std::string TestModel(const std::string& relativePath);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+
+// An OBJ file as tinyobjloader reads it, polygons kept; fails the test when
+// it doesn't parse.
+struct ObjContent {
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings;
+};
+ObjContent ReadObj(const std::filesystem::path& objFile);
+
+} // namespace orvex_test

@@ -1,0 +1,252 @@
+// The conversion of an assimp scene into the neutral scene, on scenes built
+// here so that each transform and name is known.
+#include "SceneConverter.h"
+
+#include "EmbeddedTextureFolder.h"
+#include "MemoryScene.h"
+#include "ModelError.h"
+#include "ServiceRequest.h"
+#include "TempDir.h"
+
+#include <assimp/scene.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orvex_test {
+namespace {
+
+using orvex_export::EmbeddedTextureFolder;
+using orvex_export::SceneConverter;
+using orvex_export::ServiceRequest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+aiMesh* NewMesh(const char* name, std::vector<std::vector<unsigned>> faces) {
+    auto* mesh = new aiMesh;
+    mesh->mName = name;
+    mesh->mNumVertices = 3;
+    mesh->mVertices = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    const float n = static_cast<float>(1 / std::sqrt(3.0));
+    mesh->mNormals = new aiVector3D[3]{{n, n, n}, {n, n, n}, {n, n, n}};
+    mesh->mNumUVComponents[0] = 2;
+    mesh->mTextureCoords[0] = new aiVector3D[3]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->mNumFaces = static_cast<unsigned>(faces.size());
+    mesh->mFaces = new aiFace[faces.size()];
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        mesh->mFaces[f].mNumIndices = static_cast<unsigned>(faces[f].size());
+        mesh->mFaces[f].mIndices = new unsigned[faces[f].size()];
+        std::copy(faces[f].begin(), faces[f].end(), mesh->mFaces[f].mIndices);
+    }
+    return mesh;
+}
+
+aiNode* NewNode(const char* name, const aiMatrix4x4& transform, std::vector<unsigned> meshes) {
+    auto* node = new aiNode(name);
+    node->mTransformation = transform;
+    node->mNumMeshes = static_cast<unsigned>(meshes.size());
+    node->mMeshes = new unsigned[meshes.size()];
+    std::copy(meshes.begin(), meshes.end(), node->mMeshes);
+    return node;
+}
+
+// One triangle mesh (with a stray line, left out once per node) shared by
+// node "Moved", which
+// translates it by (10, 0, 0), and an unnamed node that mirrors it in x and
+// stretches it by 2 in y; and node "Wire", whose mesh is a line only.
+struct SharedMeshScene {
+    SharedMeshScene() {
+        model.mNumMaterials = 1;
+        model.mMaterials = new aiMaterial* [1] { new aiMaterial };
+        const aiString name("Brushed Steel");
+        model.mMaterials[0]->AddProperty(&name, AI_MATKEY_NAME);
+        model.mNumMeshes = 2;
+        model.mMeshes = new aiMesh* [2] {
+            NewMesh("", {{0, 1, 2}, {0, 1}}), NewMesh("wire", {{1, 2}})
+        };
+
+        aiMatrix4x4 moved;
+        aiMatrix4x4::Translation(aiVector3D(10, 0, 0), moved);
+        aiMatrix4x4 mirrored;
+        aiMatrix4x4::Scaling(aiVector3D(-1, 2, 1), mirrored);
+        model.mRootNode = new aiNode("root");
+        aiNode* children[] = {NewNode("Moved", moved, {0}), NewNode("", mirrored, {0}),
+                              NewNode("Wire", aiMatrix4x4(), {1})};
+        model.mRootNode->addChildren(3, children);
+    }
+
+    void Convert(const ServiceRequest& request) {
+        SceneConverter::Convert(model, modelPath, request, embedded, scene, warnings);
+    }
+
+    aiScene model;
+    std::string modelPath = "/models/pump.fbx";
+    EmbeddedTextureFolder embedded{"pump"};
+    Orvex::MemoryScene scene;
+    std::vector<std::string> warnings;
+};
+
+ServiceRequest Flushed(bool singlePart) {
+    ServiceRequest request;
+    request.flushTransforms = true;
+    request.flushLeafTransforms = true;
+    request.singlePart = singlePart;
+    return request;
+}
+
+void ExpectPoint(const Orvex::MeshPoint3D& point, double x, double y, double z) {
+    EXPECT_NEAR(point.x, x, 1e-9);
+    EXPECT_NEAR(point.y, y, 1e-9);
+    EXPECT_NEAR(point.z, z, 1e-9);
+}
+
+TEST(SceneConverter, FlushesEachNodesTransformIntoItsOwnCopy) {
+    SharedMeshScene shared;
+    shared.Convert(Flushed(true));
+    const auto& meshes = shared.scene.meshes;
+    ASSERT_EQ(meshes.size(), 2u);
+
+    ExpectPoint(meshes[0]->vertices[1], 11, 0, 0);
+    // Normals follow the inverse transpose: (1, 1, 1) under a scale of
+    // (-1, 2, 1) points along (-1, 1/2, 1).
+    ExpectPoint(meshes[1]->vertices[2], 0, 2, 0);
+    ExpectPoint(meshes[1]->vertices[1], -1, 0, 0);
+    ExpectPoint(meshes[1]->normals[0], -2.0 / 3, 1.0 / 3, 2.0 / 3);
+    ExpectPoint(meshes[0]->normals[0], 1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0));
+
+    // The mirror turns the corner order around, so the face still faces out;
+    // the line is no OBJ face.
+    ASSERT_EQ(meshes[0]->facets.size(), 1u);
+    EXPECT_THAT(meshes[0]->facets[0].vertexIndices, ElementsAre(0, 1, 2));
+    ASSERT_EQ(meshes[1]->facets.size(), 1u);
+    EXPECT_THAT(meshes[1]->facets[0].vertexIndices, ElementsAre(2, 1, 0));
+    EXPECT_EQ(meshes[1]->facets[0].normalIndices, meshes[1]->facets[0].vertexIndices);
+    EXPECT_EQ(meshes[1]->facets[0].textureIndices, meshes[1]->facets[0].vertexIndices);
+    EXPECT_THAT(shared.warnings, ElementsAre(HasSubstr("left out 3 points and lines")));
+}
+
+TEST(SceneConverter, SinglePartNamedAfterTheModelHoldsEveryMesh) {
+    SharedMeshScene shared;
+    shared.Convert(Flushed(true));
+    const Orvex::MemoryScene& scene = shared.scene;
+    ASSERT_EQ(scene.parts.size(), 1u);
+    EXPECT_EQ(Orvex::UTF8String(scene.parts[0]->name).Str(), "pump");
+    EXPECT_EQ(scene.parts[0]->children, (std::vector<Orvex::UTF8String>{"mesh:0", "mesh:1"}));
+    // Groups are named after their node; a nameless node and mesh leave the
+    // name to the writer.
+    EXPECT_EQ(Orvex::UTF8String(scene.meshes[0]->name).Str(), "Moved");
+    EXPECT_EQ(Orvex::UTF8String(scene.meshes[1]->name).Str(), "");
+    ASSERT_TRUE(scene.file);
+    EXPECT_EQ(scene.file->children, (std::vector<Orvex::UTF8String>{"part:0"}));
+    ASSERT_EQ(scene.styles.size(), 1u);
+    EXPECT_EQ(Orvex::UTF8String(scene.styles[0]->name).Str(), "Brushed Steel");
+    EXPECT_TRUE(scene.meshes[1]->renderStyleIds.Contains(scene.styles[0]->id));
+}
+
+TEST(SceneConverter, PartPerMeshBearingNodeNamedAfterIt) {
+    SharedMeshScene shared;
+    shared.Convert(Flushed(false));
+    const auto& parts = shared.scene.parts;
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(Orvex::UTF8String(parts[0]->name).Str(), "Moved");
+    // Per-part files are named after the part, so no part goes nameless.
+    EXPECT_EQ(Orvex::UTF8String(parts[1]->name).Str(), "part2");
+    EXPECT_EQ(parts[1]->children, (std::vector<Orvex::UTF8String>{"mesh:1"}));
+}
+
+TEST(SceneConverter, TransformsStayOutWhenNotFlushed) {
+    SharedMeshScene shared;
+    ServiceRequest request;
+    request.singlePart = true;
+    request.unitScale = 0.001;
+    shared.Convert(request);
+    const auto& mirroredCopy = *shared.scene.meshes[1];
+    ExpectPoint(mirroredCopy.vertices[1], 0.001, 0, 0);
+    EXPECT_THAT(mirroredCopy.facets[0].vertexIndices, ElementsAre(0, 1, 2));
+    ExpectPoint(mirroredCopy.normals[0], 1 / std::sqrt(3.0), 1 / std::sqrt(3.0),
+                1 / std::sqrt(3.0));
+}
+
+TEST(SceneConverter, ModelOfLinesOnlyIsAnError) {
+    SharedMeshScene shared;
+    shared.model.mRootNode->mChildren[0]->mNumMeshes = 0;
+    shared.model.mRootNode->mChildren[1]->mNumMeshes = 0;
+    try {
+        shared.Convert(Flushed(true));
+        FAIL() << "no error";
+    } catch (const orvex_export::ModelError& error) {
+        EXPECT_STREQ(error.what(), "cannot export '/models/pump.fbx': it holds nothing but 1 "
+                                   "points and lines: OBJ faces need three corners or more");
+    }
+}
+
+TEST(SceneConverter, MaterialValuesAsTheRenderStyleHoldsThem) {
+    SharedMeshScene shared;
+    aiMaterial& material = *shared.model.mMaterials[0];
+    const aiColor4D base(0.5f, 0.25f, 1.0f, 1.0f);
+    material.AddProperty(&base, 1, AI_MATKEY_BASE_COLOR);
+    const aiColor3D transparent(0.25f, 0.5f, 0.75f);
+    material.AddProperty(&transparent, 1, AI_MATKEY_COLOR_TRANSPARENT);
+    const float shininess = 256.0f;
+    material.AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
+    const float opacity = 0.5f;
+    material.AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
+    shared.Convert(Flushed(true));
+
+    const Orvex::MemoryRenderStyle& style = *shared.scene.styles[0];
+    // Only a base colour: it is the diffuse colour.
+    ASSERT_TRUE(style.diffuse);
+    EXPECT_EQ(*style.diffuse, Orvex::Color(0.5, 0.25, 1.0));
+    ASSERT_TRUE(style.transmissionFilter);
+    EXPECT_EQ(*style.transmissionFilter, Orvex::Color(0.25, 0.5, 0.75));
+    ASSERT_TRUE(style.shininess);
+    EXPECT_DOUBLE_EQ(*style.shininess, 0.256);
+    ASSERT_TRUE(style.opacity);
+    EXPECT_DOUBLE_EQ(*style.opacity, 0.5);
+    EXPECT_FALSE(style.ambient);
+    EXPECT_FALSE(style.specular);
+    EXPECT_FALSE(style.diffuseTextureId);
+}
+
+TEST(SceneConverter, ShininessAboveTheExponentRangeIsClamped) {
+    SharedMeshScene shared;
+    const float shininess = 4000.0f;
+    shared.model.mMaterials[0]->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
+    shared.Convert(Flushed(true));
+    ASSERT_TRUE(shared.scene.styles[0]->shininess);
+    EXPECT_DOUBLE_EQ(*shared.scene.styles[0]->shininess, 1.0);
+}
+
+TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
+    TempDir temp;
+    WriteFile(temp.Path() / "wood.png", "png");
+    SharedMeshScene shared;
+    shared.modelPath = temp.File("pump.fbx");
+    aiMaterial& material = *shared.model.mMaterials[0];
+    const aiString found("D:\\art\\textures\\wood.png");
+    material.AddProperty(&found, AI_MATKEY_TEXTURE_DIFFUSE(0));
+    const aiString missing("missing.png");
+    material.AddProperty(&missing, AI_MATKEY_TEXTURE_AMBIENT(0));
+    shared.Convert(Flushed(true));
+
+    ASSERT_EQ(shared.scene.textures.size(), 1u);
+    const Orvex::MemoryMaterialTexture& texture = *shared.scene.textures[0];
+    ASSERT_TRUE(texture.filePath);
+    EXPECT_EQ(Orvex::UTF8String(*texture.filePath).Str(), temp.File("wood.png"));
+    EXPECT_FALSE(texture.size);
+    EXPECT_TRUE(texture.scaleSpecified);
+    EXPECT_EQ(texture.scale, (std::pair<double, double>{1.0, 1.0}));
+
+    const Orvex::MemoryRenderStyle& style = *shared.scene.styles[0];
+    ASSERT_TRUE(style.diffuseTextureId);
+    EXPECT_EQ(*style.diffuseTextureId, texture.id);
+    EXPECT_FALSE(style.ambientTextureId);
+    EXPECT_THAT(
+        shared.warnings,
+        testing::Contains("texture 'missing.png' of material 'Brushed Steel' not found at '" +
+                          temp.File("missing.png") + "'; the material is exported without it"));
+}
+
+} // namespace
+} // namespace orvex_test
