@@ -363,7 +363,7 @@ TEST(ExportOutput, ProgressLinePerPartUnlessQuiet) {
     ASSERT_EQ(shown.status, 0) << shown.err;
     const std::vector<std::string> lines = Lines(shown.err);
     ASSERT_EQ(lines.size(), 4u) << shown.err;
-    EXPECT_THAT(lines[0], HasSubstr("[1/4] Cube2: 1 groups, "));
+    EXPECT_THAT(lines[0], HasSubstr("[1/4] Cube2: 1 group, "));
     EXPECT_THAT(lines[3], HasSubstr("[4/4] "));
     EXPECT_THAT(shown.out, HasSubstr("exported '" + model + "' to '" + temp.File("a.obj") +
                                      "': 4 OBJ files, 4 groups, 516 vertices, 210 facets, "

@@ -3,11 +3,13 @@
 #include "PathText.h"
 
 #include <assimp/texture.h>
+#include <boost/algorithm/string/case_conv.hpp>
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <stb_image_write.h>
 
 #include <cctype>
+#include <locale>
 #include <vector>
 
 namespace orvex_export {
@@ -34,11 +36,9 @@ std::string SafeFileName(const std::string& name) {
     return base;
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
+// ASCII only: the classic locale leaves other bytes of UTF-8 names alone.
+std::string AsciiLower(const std::string& text) {
+    return boost::algorithm::to_lower_copy(text, std::locale::classic());
 }
 
 // The format hint as an extension: lower-case letters and digits only.

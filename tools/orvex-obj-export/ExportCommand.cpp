@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "CommandLine.h"
+#include "CountText.h"
 #include "EmbeddedTextureFolder.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
@@ -33,10 +34,6 @@ const char* const programName = "orvex-obj-export";
 
 std::string Quoted(const std::string& path) {
     return "'" + path + "'";
-}
-
-std::string Counted(std::uint64_t count, const char* singular, const char* plural) {
-    return std::to_string(count) + " " + (count == 1 ? singular : plural);
 }
 
 // Refuses, before anything is read, an export that can't succeed or would

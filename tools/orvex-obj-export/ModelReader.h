@@ -25,9 +25,10 @@ namespace orvex_export {
 //   plug-in writes polygons with any number of corners.
 // Not SortByPType: it would split a mesh of triangles and quads into two
 // groups. Points and lines, which OBJ faces can't hold, are left out by the
-// scene conversion instead. Normals, texture coordinates and tangents are
-// never generated: the files keep what the model has. Transforms are flushed by the scene
-// conversion, not by PreTransformVertices, which would merge the nodes that per-part output names.
+// scene conversion instead. Not PreTransformVertices: it would merge the
+// nodes that per-part output names; the scene conversion flushes the
+// transforms. Normals, texture coordinates and tangents are never generated:
+// the files keep what the model has.
 class ModelReader {
 public:
     ModelReader();

@@ -1,5 +1,7 @@
 #include "ProgressConsumer.h"
 
+#include "CountText.h"
+
 #include "IMaterialTexture.h"
 #include "IPart.h"
 #include "IPolygonMesh.h"
@@ -117,8 +119,9 @@ ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPart* part) {
         std::ostringstream line;
         line.imbue(std::locale::classic());
         line << "[" << partsSeen_ << "/" << partCount_ << "] " << UTF8String(part->Name()).Str()
-             << ": " << partTotals.groups << " groups, " << partTotals.vertices << " vertices, "
-             << partTotals.facets << " facets\n";
+             << ": " << Counted(partTotals.groups, "group", "groups") << ", "
+             << Counted(partTotals.vertices, "vertex", "vertices") << ", "
+             << Counted(partTotals.facets, "facet", "facets") << "\n";
         *progress_ << line.str() << std::flush;
     }
     return result;

@@ -4,9 +4,11 @@
 #include "PathText.h"
 
 #include <assimp/scene.h>
+#include <boost/algorithm/string/case_conv.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <cctype>
+#include <locale>
 
 namespace orvex_export {
 
@@ -14,25 +16,9 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
-// The index of an embedded texture in the model, or -1 for an image path.
-int EmbeddedIndex(const aiScene& model, const std::string& reference) {
-    const aiTexture* texture = model.GetEmbeddedTexture(reference.c_str());
-    if (texture == nullptr) {
-        return -1;
-    }
-    for (unsigned i = 0; i < model.mNumTextures; ++i) {
-        if (model.mTextures[i] == texture) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+// ASCII only: the classic locale leaves other bytes of UTF-8 names alone.
+std::string AsciiLower(const std::string& text) {
+    return boost::algorithm::to_lower_copy(text, std::locale::classic());
 }
 
 } // namespace
@@ -49,7 +35,8 @@ std::string TextureResolver::TextureId(const std::string& reference,
         return std::string();
     }
     fs::path image;
-    const int embeddedIndex = EmbeddedIndex(model_, reference);
+    // "*N", or the file name an embedded texture was made from.
+    const int embeddedIndex = model_.GetEmbeddedTextureAndIndex(reference.c_str()).second;
     if (embeddedIndex >= 0) {
         const unsigned index = static_cast<unsigned>(embeddedIndex);
         image = embedded_.ImageFile(*model_.mTextures[index], index);
