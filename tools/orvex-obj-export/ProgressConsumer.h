@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportTotals.h"
 #include "IConsumer.h"
 
 #include <cstdint>
@@ -8,16 +9,6 @@
 #include <set>
 
 namespace orvex_export {
-
-// What an export wrote, as seen from the stream handed to the consumer.
-struct ExportTotals {
-    std::uint64_t filesWritten = 0;
-    std::uint64_t groups = 0;
-    std::uint64_t vertices = 0;
-    std::uint64_t facets = 0;
-    std::uint64_t materials = 0;
-    std::uint64_t texturesCopied = 0;
-};
 
 // Stands between the host and a consumer: forwards every call unchanged, and
 // counts what the consumer is given to write. Each part with children is one
