@@ -395,13 +395,16 @@ TEST(ExportOutput, NonAsciiOutputPathWithTextures) {
 }
 
 // The files of the invalid/ folder, but malformed2.obj, which both assimp and
-// tinyobjloader read (see below).
+// tinyobjloader read (see below), and OutOfMemory.off, whose vertex count
+// wraps inside assimp's reader to about 1.35 billion: assimp then fills some
+// 16 GB before it gives up, which would starve the tests running beside it.
 std::vector<std::string> InvalidModels() {
     std::vector<std::string> names;
     const fs::path folder = fs::path(ORVEX_ASSIMP_MODELS) / "invalid";
     if (fs::is_directory(folder)) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename() != "malformed2.obj") {
+            if (entry.path().filename() != "malformed2.obj" &&
+                entry.path().filename() != "OutOfMemory.off") {
                 names.push_back(entry.path().filename().string());
             }
         }

@@ -42,10 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoOutput", {"model.gltf"}, "missing OUTPUT.obj"},
         UsageCase{"ExtraArgument", {"a.gltf", "b.obj", "c"}, "unexpected argument 'c'"},
         UsageCase{"UnknownOption", {"--flat", "a.gltf", "b.obj"}, "unknown option '--flat'"},
-        UsageCase{"OutputNotObj", {"a.gltf", "b.stl"}, "OUTPUT must be a path ending in .obj"},
-        UsageCase{"PerPartWithObjInsideThePath",
-                  {"--per-part", "a.gltf", "exports.obj.d/b.obj"},
-                  "with --per-part, OUTPUT may hold \".obj\" only at its end"}),
+        UsageCase{"OutputNotObj", {"a.gltf", "b.stl"}, "OUTPUT must be a path ending in .obj"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpAndVersion) {

@@ -42,12 +42,6 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         output.compare(output.size() - extension.size(), extension.size(), extension) != 0) {
         throw UsageError("OUTPUT must be a path ending in .obj, not '" + output + "'");
     }
-    // Per-part files are named by putting the part's name before the first
-    // ".obj" of the path, so an earlier one would send them to another folder.
-    if (commandLine.perPart && output.find(extension) != output.size() - extension.size()) {
-        throw UsageError("with --per-part, OUTPUT may hold \".obj\" only at its end, not in '" +
-                         output + "'");
-    }
     return commandLine;
 }
 
