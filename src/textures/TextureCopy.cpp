@@ -2,6 +2,7 @@
 
 #include "textures/NativePath.h"
 #include "textures/SameFileContents.h"
+#include "writer/NameSanitizer.h"
 
 #include "AssertOption.h"
 #include "StringUtil.h"
@@ -81,7 +82,11 @@ ConsumptionReturnTypeEnum OBJConsumerImpl::Consume(IMaterialTexture* texture) {
     // existing directory is kept as it is; anything else in its place throws.
     const boost::filesystem::path folder = NativePath(textureFolder);
     boost::filesystem::create_directory(folder);
-    const UTF16String copyName = CopyUnderFreeName(image, folder, imageName);
+    // The copy's name reaches a map line of the MTL file, so control
+    // characters in the image's name become "_" there: a line break would
+    // split the line.
+    const UTF16String copyName =
+        CopyUnderFreeName(image, folder, ReplaceControlCharacters(imageName));
 
     // Registered last, so a failure above leaves the map as it was.
     TextureEntry& entry = sceneCache->textureMap[texture->Id()];

@@ -1,6 +1,7 @@
 #include "consumer/OBJConsumerImpl.h"
 
 #include "textures/NativePath.h"
+#include "writer/NameSanitizer.h"
 
 #include "StringUtil.h"
 
@@ -18,14 +19,19 @@ namespace Orvex {
 // (/out/model gives /out/model_textures), so the folder always lies in the
 // output's folder and is never the output path itself. A name held by
 // anything but a directory is passed over for the name followed by "_1", "_2"
-// and so on; an existing directory is reused as it is. Nothing is created.
+// and so on; an existing directory is reused as it is. Control characters in
+// the folder's name become "_", as the name reaches every map line of the MTL
+// file and a line break there would split them. Nothing is created.
 UTF16String OBJConsumerImpl::ChooseTextureFolder(const UTF16String& path) {
     const std::wstring& text = path.Str();
     const std::size_t nameStart = FileNameStart(path);
     const std::size_t dot = text.rfind(L'.');
     const bool hasExtension = dot != std::wstring::npos && dot > nameStart &&
                               !NamesNoEntry(text.substr(nameStart, dot - nameStart));
-    const UTF16String base = hasExtension ? UTF16String(text.substr(0, dot)) : path + L"_textures";
+    const UTF16String folderName =
+        ReplaceControlCharacters(hasExtension ? UTF16String(text.substr(nameStart, dot - nameStart))
+                                              : UTF16String(text.substr(nameStart)) + L"_textures");
+    const UTF16String base = UTF16String(text.substr(0, nameStart)) + folderName;
 
     const UTF16String prefix = base + L"_";
     UTF16String candidate = base;

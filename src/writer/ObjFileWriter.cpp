@@ -17,7 +17,9 @@ namespace {
 // taken for the extension. Spaces in the MTL file's name become "_": the
 // "mtllib" line separates several libraries by spaces, so readers would look
 // for each word of "mtllib my model.mtl" as a library of its own and find no
-// materials at all.
+// materials at all. Control characters become "_" too, so a line break in the
+// host's file name cannot split the "mtllib" line. (They are single bytes in
+// UTF-8, never part of a longer sequence.)
 UTF8String MtlPath(const UTF8String& objPath) {
     const std::string& text = objPath.Str();
     const std::size_t separator = text.find_last_of("/\\");
@@ -25,7 +27,8 @@ UTF8String MtlPath(const UTF8String& objPath) {
     const std::size_t dot = text.rfind('.');
     std::string mtl = dot == std::string::npos || dot < fileNameStart ? text : text.substr(0, dot);
     for (std::size_t i = fileNameStart; i < mtl.size(); ++i) {
-        if (mtl[i] == ' ') {
+        const auto byte = static_cast<unsigned char>(mtl[i]);
+        if (byte == ' ' || byte < 0x20 || byte == 0x7F) {
             mtl[i] = '_';
         }
     }

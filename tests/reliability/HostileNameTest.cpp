@@ -152,9 +152,8 @@ TEST_F(HostileName, ImagePathsEndingInDotsAreNoImages) {
 }
 
 // A file name may hold a line break; the MTL line that names its copy must
-// not be split by it. Disabled until the texture copy names its copies
-// without control characters.
-TEST_F(HostileName, DISABLED_ImageNameWithALineBreakKeepsTheMapLineWhole) {
+// not be split by it: the copy is named with "_" in its place.
+TEST_F(HostileName, ImageNameWithALineBreakKeepsTheMapLineWhole) {
     WriteFile(sources / "wo\nod.png", "pixels");
     scene.AddTexture("wood", HostText(sources / "wo\nod.png"));
     AddStyle(scene, "style", L"Oak", "wood");
@@ -168,13 +167,15 @@ TEST_F(HostileName, DISABLED_ImageNameWithALineBreakKeepsTheMapLineWhole) {
     EXPECT_EQ(std::count_if(mtl.begin(), mtl.end(),
                             [](const std::string& line) { return line.rfind("map_Kd ", 0) == 0; }),
               1);
+    EXPECT_THAT(mtl, ::testing::Contains("map_Kd model/wo_od.png"));
+    EXPECT_EQ(ReadFile(out / "model" / "wo_od.png"), "pixels");
 }
 
 // The output path is the host's; a line break in its file name must reach
 // neither the mtllib line nor the map lines that name the texture folder.
-// Disabled until the MTL file and the texture folder are named without
-// control characters.
-TEST_F(HostileName, DISABLED_OutputNameWithALineBreakKeepsEveryLineWhole) {
+// The OBJ file keeps the name it was given; the MTL file and the texture
+// folder, whose names are written into lines, get "_" in its place.
+TEST_F(HostileName, OutputNameWithALineBreakKeepsEveryLineWhole) {
     scene.AddTexture("wood", HostText(sources / "wood.png"));
     AddStyle(scene, "style", L"Oak", "wood");
     AddTriangle(scene, "mesh", L"Body");
@@ -184,6 +185,9 @@ TEST_F(HostileName, DISABLED_OutputNameWithALineBreakKeepsEveryLineWhole) {
 
     ExpectConfinedAndWhole();
     EXPECT_EQ(ObjFiles(), 1);
+    EXPECT_TRUE(fs::is_regular_file(out / "mo\ndel.obj"));
+    EXPECT_THAT(Lines(out / "mo\ndel.obj"), ::testing::Contains("mtllib mo_del.mtl"));
+    EXPECT_THAT(Lines(out / "mo_del.mtl"), ::testing::Contains("map_Kd mo_del/wood.png"));
 }
 
 } // namespace
