@@ -21,18 +21,7 @@ private:
 void MemoryScene::Translate(IConsumer& consumer, const EventManager* eventManager) const {
     consumer.BeginProcess(eventManager, &universe);
     RunGuard guard(consumer);
-    for (const auto& texture : textures) {
-        consumer.Consume(texture.get());
-    }
-    for (const auto& style : styles) {
-        consumer.Consume(style.get());
-    }
-    for (const auto& mesh : meshes) {
-        consumer.Consume(mesh.get());
-    }
-    for (const auto& geometricSet : geometricSets) {
-        consumer.Consume(geometricSet.get());
-    }
+    Store(consumer);
     for (const auto& part : parts) {
         consumer.Consume(part.get());
     }

@@ -39,6 +39,26 @@ public:
         return AddTo(parts, std::move(id), std::move(name));
     }
 
+    // Consumes the textures, render styles, meshes and geometric sets, in
+    // this order: everything that parts and files name, as a host streams it
+    // in a run before them. A template, so that tests can store a scene in
+    // the consumer's implementation as well as through IConsumer.
+    template <typename Consumer>
+    void Store(Consumer& consumer) const {
+        for (const auto& texture : textures) {
+            consumer.Consume(texture.get());
+        }
+        for (const auto& style : styles) {
+            consumer.Consume(style.get());
+        }
+        for (const auto& mesh : meshes) {
+            consumer.Consume(mesh.get());
+        }
+        for (const auto& geometricSet : geometricSets) {
+            consumer.Consume(geometricSet.get());
+        }
+    }
+
     // One run: BeginProcess, then textures, render styles, meshes and
     // geometric sets before the parts and the file that name them, then
     // EndProcess. Exceptions from the consumer pass through, after EndProcess.

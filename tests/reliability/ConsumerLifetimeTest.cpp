@@ -44,7 +44,7 @@ protected:
 
     void Begin() {
         consumer->BeginProcess(nullptr, &scene.universe);
-        StoreAll(*consumer, scene);
+        scene.Store(*consumer);
     }
 
     // Destroys the consumer and checks what it leaves.

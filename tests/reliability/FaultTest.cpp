@@ -60,7 +60,7 @@ protected:
     // Begins a run and stores the scene's styles, meshes and geometric sets.
     void Begin() {
         consumer->BeginProcess(nullptr, &scene.universe);
-        StoreAll(*consumer, scene);
+        scene.Store(*consumer);
     }
     ConsumptionReturnTypeEnum ConsumePart(std::size_t index) {
         return consumer->Consume(scene.parts[index].get());
@@ -286,7 +286,7 @@ TEST_F(ExportFault, TextureFolderRemovedAfterConstructionIsMadeAgain) {
     consumer->BeginProcess(nullptr, &scene.universe);
     EXPECT_EQ(consumer->Consume(&wood), ConsumptionKeepsObject);
     EXPECT_EQ(ReadFile(out / "model" / "wood.png"), "wood pixels");
-    StoreAll(*consumer, scene);
+    scene.Store(*consumer);
     ConsumePart(0);
     EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("map_Kd model/wood.png\n"));
     consumer->EndProcess();

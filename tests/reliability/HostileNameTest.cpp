@@ -82,7 +82,7 @@ TEST_P(HostileNames, StayInsideTheOutputFolderAndOnTheirLine) {
     AddPart(scene, "nextPart", L"Next", "next", "style");
     OBJConsumer consumer(HostText(out / "model.obj"), &options);
     consumer.BeginProcess(nullptr, &scene.universe);
-    StoreAll(consumer, scene);
+    scene.Store(consumer);
 
     // A part file name longer than a file system takes is refused openly,
     // inside the output folder; every other name is written.

@@ -47,19 +47,4 @@ UTF16String HostText(const std::filesystem::path& path) {
     return UTF16String(UTF8String(path.string()));
 }
 
-void StoreAll(IConsumer& consumer, const MemoryScene& scene) {
-    for (const auto& texture : scene.textures) {
-        consumer.Consume(texture.get());
-    }
-    for (const auto& style : scene.styles) {
-        consumer.Consume(style.get());
-    }
-    for (const auto& mesh : scene.meshes) {
-        consumer.Consume(mesh.get());
-    }
-    for (const auto& geometricSet : scene.geometricSets) {
-        consumer.Consume(geometricSet.get());
-    }
-}
-
 } // namespace orvex_test

@@ -24,8 +24,4 @@ Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const char* id, const wcha
 // The host's text for a path.
 Orvex::UTF16String HostText(const std::filesystem::path& path);
 
-// Consumes every texture, style, mesh and geometric set of scene, in that
-// order, as a host does before the parts that name them.
-void StoreAll(Orvex::IConsumer& consumer, const Orvex::MemoryScene& scene);
-
 } // namespace orvex_test

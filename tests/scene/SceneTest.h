@@ -24,18 +24,10 @@ protected:
     }
     ~SceneTest() override { consumer.EndProcess(); }
 
-    // Consumes the scene's render styles, meshes and geometric sets, then its
-    // parts and its file, as the host streams them.
+    // Consumes the scene's objects, then its parts and its file, as the host
+    // streams them.
     void Consume() {
-        for (const auto& style : scene.styles) {
-            consumer.Consume(style.get());
-        }
-        for (const auto& mesh : scene.meshes) {
-            consumer.Consume(mesh.get());
-        }
-        for (const auto& geometricSet : scene.geometricSets) {
-            consumer.Consume(geometricSet.get());
-        }
+        scene.Store(consumer);
         for (const auto& part : scene.parts) {
             EXPECT_EQ(consumer.Consume(part.get()), Orvex::ConsumptionReleasesObject);
         }

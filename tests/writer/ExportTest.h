@@ -24,18 +24,8 @@ protected:
     }
     ~ExportTest() override { consumer.EndProcess(); }
 
-    // Stores the scene's render styles, meshes and geometric sets in the run.
-    void Store() {
-        for (const auto& style : scene.styles) {
-            consumer.Consume(style.get());
-        }
-        for (const auto& mesh : scene.meshes) {
-            consumer.Consume(mesh.get());
-        }
-        for (const auto& geometricSet : scene.geometricSets) {
-            consumer.Consume(geometricSet.get());
-        }
-    }
+    // Stores the scene's objects in the run.
+    void Store() { scene.Store(consumer); }
 
     // Registers texture as the texture copy would, under its id.
     void Register(Orvex::MemoryMaterialTexture& texture, const char* relativePath) {
