@@ -278,7 +278,16 @@ TEST(TextureCopyFailure, ReadOnlyFolderThrows) {
     fs::create_directories(temp.Path() / "locked");
     fs::permissions(temp.Path() / "locked", readOnly);
     if (std::ofstream(temp.Path() / "locked" / "probe")) {
+#ifdef __linux__
+        // A privileged user (CI runs as root) writes into read-only folders,
+        // but not into /proc: /proc/self is an existing folder that takes no
+        // file, and no folder can be made in /proc.
+        ExpectCopyThrowsAndRegistersNothing("/proc/self.obj", temp.Path() / "wood.png");
+        ExpectCopyThrowsAndRegistersNothing("/proc/orvex_model.obj", temp.Path() / "wood.png");
+        return;
+#else
         GTEST_SKIP() << "a privileged user writes into read-only folders";
+#endif
     }
 
     // First the texture folder itself is read-only, then the folder it would be
