@@ -142,7 +142,8 @@ public:
         constexpr int maxCalls = 48;
         int calls = 0;
         for (; calls < maxCalls && !input.AtEnd(); ++calls) {
-            Call(input.Below(10), input.Byte());
+            const std::uint32_t kind = input.Below(10);
+            Call(kind, input.Byte());
         }
         if (calls == 0) {
             // A plain translation: one run, everything in the host's order.

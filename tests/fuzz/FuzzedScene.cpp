@@ -91,13 +91,13 @@ FuzzedScene::FuzzedScene(FuzzInput& input, const fs::path& sources, bool allowIn
         AddMesh(allowIndicesOutOfRange);
     }
     for (std::uint32_t i = 0; i < setCount; ++i) {
-        auto& set = *geometricSets.emplace_back(std::make_unique<MemoryGeometricSet>(Id(), Name()));
+        auto& set = *geometricSets.emplace_back(Named<MemoryGeometricSet>());
         for (std::uint32_t j = input_.Below(5); j > 0; --j) {
             set.children.push_back(Id());
         }
     }
     for (std::uint32_t i = 0; i < partCount; ++i) {
-        auto& part = *parts.emplace_back(std::make_unique<MemoryPart>(Id(), Name()));
+        auto& part = *parts.emplace_back(Named<MemoryPart>());
         longPartNames = longPartNames || part.name.Length() > 200;
         for (std::uint32_t j = input_.Below(5); j > 0; --j) {
             part.children.push_back(Id());
@@ -105,7 +105,7 @@ FuzzedScene::FuzzedScene(FuzzInput& input, const fs::path& sources, bool allowIn
         part.renderStyleIds = Ids(2);
     }
     if (input_.Flag()) {
-        file = std::make_unique<MemoryFile>(Id(), Name());
+        file = Named<MemoryFile>();
         for (std::uint32_t j = input_.Below(5); j > 0; --j) {
             file->children.push_back(Id());
         }
@@ -159,7 +159,7 @@ void FuzzedScene::AddTexture(const fs::path& sources) {
 }
 
 void FuzzedScene::AddStyle() {
-    auto& style = *styles.emplace_back(std::make_unique<MemoryRenderStyle>(Id(), Name()));
+    auto& style = *styles.emplace_back(Named<MemoryRenderStyle>());
     const std::uint8_t present = input_.Byte();
     const std::uint8_t texturesPresent = input_.Byte();
     if (present & 0x01) {
@@ -209,7 +209,7 @@ int FuzzedScene::Index(std::uint32_t count, bool allowOutOfRange) {
 }
 
 void FuzzedScene::AddMesh(bool allowIndicesOutOfRange) {
-    auto& mesh = *meshes.emplace_back(std::make_unique<orvex_test::FailingMesh>(Id(), Name()));
+    auto& mesh = *meshes.emplace_back(Named<orvex_test::FailingMesh>());
     mesh.renderStyleIds = Ids(2);
     for (std::uint32_t i = input_.Below(13); i > 0; --i) {
         const double x = input_.Real();

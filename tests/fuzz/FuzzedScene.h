@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvex_fuzz {
@@ -46,6 +47,15 @@ public:
 private:
     Orvex::UTF8String Id();
     Orvex::UTF16String Name();
+    // The id is read before the name in a statement of its own: as two
+    // arguments of one call they would be read in whichever order the
+    // compiler picks, and one input would make one scene under gcc and
+    // another under the fuzzer's clang.
+    template <typename Object>
+    std::unique_ptr<Object> Named() {
+        Orvex::UTF8String id = Id();
+        return std::make_unique<Object>(std::move(id), Name());
+    }
     Orvex::IdSet Ids(std::uint32_t maxCount);
     Orvex::Color AnyColor();
     void AddTexture(const std::filesystem::path& sources);
