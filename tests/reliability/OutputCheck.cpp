@@ -167,6 +167,29 @@ void CheckReferences(const std::string& name, const std::vector<std::string>& li
     }
 }
 
+// Some face corner names OBJ number 0 for a vertex, texture vertex or
+// normal: what the writer's 32-bit "index + base" gives for a host index of
+// -base.
+bool HasZeroReference(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        if (Keyword(line) != "f") {
+            continue;
+        }
+        std::istringstream corners(line.substr(2));
+        std::string corner;
+        while (corners >> corner) {
+            std::istringstream numbers(corner);
+            std::string number;
+            while (std::getline(numbers, number, '/')) {
+                if (number == "0") {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void CheckStatistics(const std::string& name, const std::vector<std::string>& lines,
                      std::vector<std::string>& problems) {
     std::map<std::string, std::uint64_t> written;
@@ -233,7 +256,15 @@ std::vector<std::string> CheckObjFile(const fs::path& path, bool referencesFromV
     FolderMaterialReader materialReader(path.parent_path());
     if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &in, &materialReader,
                           false)) {
-        problems.push_back(name + ": tinyobjloader can't read it: " + errors);
+        // OBJ numbers start at 1, so a reader refuses a 0; from indices the
+        // host gave outside its mesh that is the file the writer is meant
+        // to write, and no fault of ours.
+        const bool refusedZeroFromHost = !referencesFromValidData && HasZeroReference(lines) &&
+                                         errors.find("zero value for face index") !=
+                                             std::string::npos;
+        if (!refusedZeroFromHost) {
+            problems.push_back(name + ": tinyobjloader can't read it: " + errors);
+        }
     }
     return problems;
 }

@@ -19,6 +19,9 @@ namespace orvex_test {
 //   v, vt, vn and g lines of the file.
 // With referencesFromValidData (the host gave only indices inside its
 // meshes), every face reference must also name an existing v, vt or vn line.
+// Without it, a face reference may be 0 (a host index of -1 in a file's
+// first group), which tinyobjloader refuses to read; that refusal alone is
+// no problem then.
 // Anything but a regular file is a problem itself, and is not read.
 std::vector<std::string> CheckObjFile(const std::filesystem::path& path,
                                       bool referencesFromValidData);
