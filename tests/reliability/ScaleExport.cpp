@@ -1,0 +1,210 @@
+// A large export, for measuring by hand under /usr/bin/time -v; no test runs
+// it, as a size and a time are figures to read, not results to assert.
+//
+//   orvex_scale_export parts COUNT FOLDER
+//       COUNT parts of one textured triangle each, in memory, written per
+//       part into FOLDER/model.obj.
+//   orvex_scale_export facets COUNT FOLDER memory|generated
+//       One mesh of COUNT triangles (a multiple of 2000) in a grid 1000
+//       cells wide, written as FOLDER/model.obj. "memory" holds the mesh in
+//       the in-memory scene; "generated" makes each vertex and facet when the
+//       writer asks for it, so the host holds nothing, and the peak memory
+//       left is the plug-in's own.
+//
+// It prints the resident memory once the scene is built and after the
+// export, so the scene's own size can be told from what the export adds.
+
+#include "OBJConsumer.h"
+
+#include "MemoryScene.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Orvex;
+
+constexpr std::uint32_t gridColumns = 1000;
+
+// Resident memory in MiB, from /proc/self/status.
+long ResidentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 6, "VmRSS:") == 0) {
+            return std::atol(line.c_str() + 6) / 1024;
+        }
+    }
+    return -1;
+}
+
+UTF16String HostText(const fs::path& path) {
+    return UTF16String(UTF8String(path.string()));
+}
+
+// The triangles of a grid gridColumns cells wide, two to a cell.
+struct Grid {
+    explicit Grid(std::uint32_t facetCount)
+        : facets(facetCount), rows(facetCount / (2 * gridColumns)),
+          vertices((gridColumns + 1) * (rows + 1)) {}
+
+    MeshPoint3D Vertex(std::uint32_t index) const {
+        return {static_cast<double>(index % (gridColumns + 1)),
+                static_cast<double>(index / (gridColumns + 1)), 0.0};
+    }
+    void Corners(std::uint32_t facet, int corners[3]) const {
+        const std::uint32_t cell = facet / 2;
+        const int low = static_cast<int>((cell / gridColumns) * (gridColumns + 1) + cell % gridColumns);
+        const int high = low + static_cast<int>(gridColumns) + 1;
+        corners[0] = low;
+        corners[1] = facet % 2 == 0 ? low + 1 : high + 1;
+        corners[2] = facet % 2 == 0 ? high + 1 : high;
+    }
+
+    std::uint32_t facets;
+    std::uint32_t rows;
+    std::uint32_t vertices;
+};
+
+class GeneratedFacet : public IMeshFacet {
+public:
+    std::uint32_t IndexCount() const override { return 3; }
+    const int* VertexIndices() const override { return corners; }
+    const int* NormalIndices() const override { return nullptr; }
+    void TextureIndices(std::uint32_t& setCount, std::uint32_t& stride,
+                        const int*& indices) const override {
+        setCount = 0;
+        stride = 3;
+        indices = nullptr;
+    }
+
+    int corners[3] = {0, 0, 0};
+};
+
+// A grid mesh whose host makes every vertex and facet on request.
+class GeneratedGridMesh : public MemoryPolygonMesh {
+public:
+    GeneratedGridMesh(UTF8String meshId, UTF16String meshName, std::uint32_t facetCount)
+        : MemoryPolygonMesh(std::move(meshId), std::move(meshName)), grid_(facetCount) {}
+
+    std::uint32_t VertexCount() const override { return grid_.vertices; }
+    MeshPoint3D Vertex(std::uint32_t index) const override { return grid_.Vertex(index); }
+    std::uint32_t FacetCount() const override { return grid_.facets; }
+    int Facet(std::uint32_t index, const IMeshFacet*& facet) const override {
+        grid_.Corners(index, facet_.corners);
+        facet = &facet_;
+        return 1;
+    }
+
+private:
+    Grid grid_;
+    mutable GeneratedFacet facet_;
+};
+
+void AddGridMesh(MemoryScene& scene, std::uint32_t facetCount, bool generated) {
+    if (generated) {
+        scene.meshes.push_back(std::make_unique<GeneratedGridMesh>("grid", L"Grid", facetCount));
+        return;
+    }
+    MemoryPolygonMesh& mesh = scene.AddMesh("grid", L"Grid");
+    const Grid grid(facetCount);
+    mesh.vertices.reserve(grid.vertices);
+    for (std::uint32_t i = 0; i < grid.vertices; ++i) {
+        mesh.vertices.push_back(grid.Vertex(i));
+    }
+    mesh.facets.reserve(grid.facets);
+    for (std::uint32_t f = 0; f < grid.facets; ++f) {
+        int corners[3];
+        grid.Corners(f, corners);
+        mesh.AddFacet({corners[0], corners[1], corners[2]});
+    }
+}
+
+void AddTriangleParts(MemoryScene& scene, std::uint32_t partCount, const fs::path& image) {
+    scene.AddTexture("wood", HostText(image));
+    MemoryRenderStyle& style = scene.AddStyle("oak", L"Oak");
+    style.diffuse = Color(0.5, 0.25, 1.0);
+    style.diffuseTextureId = UTF8String("wood");
+    for (std::uint32_t i = 0; i < partCount; ++i) {
+        const std::string id = std::to_string(i);
+        MemoryPolygonMesh& mesh = scene.AddMesh(UTF8String(("mesh" + id).c_str()), L"Triangle");
+        mesh.AddVertex(0, 0, 0);
+        mesh.AddVertex(1, 0, 0);
+        mesh.AddVertex(0, 1, 0);
+        mesh.AddNormal(0, 0, 1);
+        mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(2));
+        mesh.textureSets.back()->Add(0, 0);
+        mesh.textureSets.back()->Add(1, 0);
+        mesh.textureSets.back()->Add(0, 1);
+        MemoryMeshFacet& facet = mesh.AddFacet({0, 1, 2});
+        facet.normalIndices = {0, 0, 0};
+        facet.textureIndices = {0, 1, 2};
+        mesh.renderStyleIds.AddWithUniquenessCheck("oak");
+        MemoryPart& part = scene.AddPart(UTF8String(("part" + id).c_str()),
+                                         UTF16String(UTF8String(("Part " + id).c_str())));
+        part.children.push_back(mesh.id);
+    }
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: orvex_scale_export parts COUNT FOLDER\n"
+                         "       orvex_scale_export facets COUNT FOLDER memory|generated\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        return Usage();
+    }
+    const std::string kind = argv[1];
+    const unsigned long count = std::strtoul(argv[2], nullptr, 10);
+    const fs::path folder = fs::absolute(argv[3]);
+    const bool perPart = kind == "parts";
+    const bool generated = argc > 4 && std::string(argv[4]) == "generated";
+    if ((!perPart && kind != "facets") || count == 0 || count > 0xFFFFFFFFul ||
+        (!perPart && (count % (2 * gridColumns) != 0 || argc < 5))) {
+        return Usage();
+    }
+    fs::create_directories(folder);
+
+    const auto start = std::chrono::steady_clock::now();
+    MemoryScene scene;
+    if (perPart) {
+        const fs::path image = folder.parent_path() / "scale-wood.png";
+        std::ofstream(image, std::ios::binary) << "wood pixels";
+        AddTriangleParts(scene, static_cast<std::uint32_t>(count), image);
+    } else {
+        AddGridMesh(scene, static_cast<std::uint32_t>(count), generated);
+        MemoryPart& part = scene.AddPart("part", L"Part");
+        part.children.push_back("grid");
+    }
+    const auto built = std::chrono::steady_clock::now();
+    const long sceneMiB = ResidentMiB();
+
+    OBJConsumerOptions options;
+    options.SetFileSaveMode(perPart ? OBJConsumerOptions::FilePerPart
+                                    : OBJConsumerOptions::SingleFile);
+    {
+        OBJConsumer consumer(HostText(folder / "model.obj"), &options);
+        scene.Translate(consumer);
+    }
+    const auto done = std::chrono::steady_clock::now();
+
+    const auto seconds = [](auto from, auto to) {
+        return std::chrono::duration<double>(to - from).count();
+    };
+    std::printf("%s %lu%s: scene built in %.1f s, resident %ld MiB; exported in %.1f s, "
+                "resident %ld MiB\n",
+                kind.c_str(), count, perPart ? "" : (generated ? " generated" : " in memory"),
+                seconds(start, built), sceneMiB, seconds(built, done), ResidentMiB());
+    return 0;
+}
