@@ -1,8 +1,11 @@
 #pragma once
 
+#include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace Orvex {
@@ -15,6 +18,9 @@ namespace Orvex {
 // A line longer than the buffer (a facet with many corners) is handed over in
 // pieces; nothing is kept beyond the current line. Write errors are left in
 // the stream's error state, for the caller to find when it closes the file.
+//
+// The appends are inline: a mesh's lines call them several times per value,
+// and with a literal the copy compiles to a few moves.
 class LineFormatter {
 public:
     // The longest text FormatReal gives: "-", 309 integer digits (DBL_MAX),
@@ -24,32 +30,68 @@ public:
     // "%f": fixed notation, six decimals, '.' as the separator; NaN and
     // infinity as glibc writes them: "nan", "-nan", "inf", "-inf". out must
     // have room for maxRealLength characters; gives the end of the text.
-    static char* FormatReal(char* out, double value);
+    static char* FormatReal(char* out, double value) {
+        if (!std::isfinite(value)) [[unlikely]] {
+            return FormatNonFinite(out, value);
+        }
+        return std::to_chars(out, out + maxRealLength, value, std::chars_format::fixed, 6).ptr;
+    }
     // "%lu" of a 32-bit unsigned value; out needs room for 10 characters.
-    static char* FormatUnsigned(char* out, std::uint32_t value);
+    static char* FormatUnsigned(char* out, std::uint32_t value) {
+        return std::to_chars(out, out + 10, value).ptr;
+    }
     // "%d"; out needs room for 11 characters.
-    static char* FormatInt(char* out, std::int32_t value);
+    static char* FormatInt(char* out, std::int32_t value) {
+        return std::to_chars(out, out + 11, value).ptr;
+    }
 
     explicit LineFormatter(FILE* file) : file_(file) {}
     LineFormatter(const LineFormatter&) = delete;
     LineFormatter& operator=(const LineFormatter&) = delete;
 
-    LineFormatter& Text(std::string_view text);
-    LineFormatter& Real(double value);
-    LineFormatter& Unsigned(std::uint32_t value);
-    LineFormatter& Int(std::int32_t value);
+    LineFormatter& Text(std::string_view text) {
+        if (text.size() > bufferSize - length_) [[unlikely]] {
+            return LongText(text);
+        }
+        std::memcpy(buffer_ + length_, text.data(), text.size());
+        length_ += text.size();
+        return *this;
+    }
+    LineFormatter& Real(double value) {
+        Reserve(maxRealLength);
+        length_ = static_cast<std::size_t>(FormatReal(buffer_ + length_, value) - buffer_);
+        return *this;
+    }
+    LineFormatter& Unsigned(std::uint32_t value) {
+        Reserve(10);
+        length_ = static_cast<std::size_t>(FormatUnsigned(buffer_ + length_, value) - buffer_);
+        return *this;
+    }
+    LineFormatter& Int(std::int32_t value) {
+        Reserve(11);
+        length_ = static_cast<std::size_t>(FormatInt(buffer_ + length_, value) - buffer_);
+        return *this;
+    }
     // Ends the line with "\n" and hands it to the stream.
-    void EndLine();
+    void EndLine() {
+        Reserve(1);
+        buffer_[length_++] = '\n';
+        HandOver();
+    }
 
 private:
     static constexpr std::size_t bufferSize = 1024;
 
+    static char* FormatNonFinite(char* out, double value);
+
     // Hands the buffered text over when fewer than needed bytes are free.
     void Reserve(std::size_t needed) {
-        if (bufferSize - length_ < needed) {
+        if (bufferSize - length_ < needed) [[unlikely]] {
             HandOver();
         }
     }
+    // Text that does not fit in what is left of the buffer, in pieces.
+    LineFormatter& LongText(std::string_view text);
     void HandOver();
 
     FILE* file_;
