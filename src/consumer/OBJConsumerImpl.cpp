@@ -43,6 +43,7 @@ void OBJConsumerImpl::BeginProcess(const EventManager* manager, const IUniverse*
     SceneCache* freshCache = new SceneCache;
     delete sceneCache;
     sceneCache = freshCache;
+    materialNames->ForgetStyles();
     if (universe != nullptr && universe->DefaultColor(defaultColor) == ValueNotSpecified) {
         universe->FallbackColor(defaultColor);
     }
@@ -51,6 +52,7 @@ void OBJConsumerImpl::BeginProcess(const EventManager* manager, const IUniverse*
 void OBJConsumerImpl::EndProcess() {
     delete sceneCache;
     sceneCache = nullptr;
+    materialNames->ForgetStyles();
 }
 
 IsValueSpecifiedEnum OBJConsumerImpl::SupportedExtensions(IdSet& formats) const {

@@ -4,6 +4,7 @@
 
 #include "AssertOption.h"
 
+#include <algorithm>
 #include <string>
 
 namespace Orvex {
@@ -68,16 +69,14 @@ void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
 // part Bracket give model_Bracket.obj. Only the file name is searched, never a
 // folder of the path. A file name without ".obj" takes the suffix before its
 // extension (model.dat gives model_Bracket.dat), or at its end when it has
-// none. An unnamed part is called "unnamed", so unnamed parts get distinct
-// files too.
+// none. In that last case a '.' of the part's name would become the file's
+// extension, and parts "A" and "A.obj" would share model_A.mtl (part "A.mtl"
+// would even be overwritten by its own MTL file), so the part's dots become
+// "_" there. A part file never takes the texture folder's path (part
+// "textures" beside model_textures): the next unique name is used instead.
+// An unnamed part is called "unnamed", so unnamed parts get distinct files
+// too.
 UTF8String OBJConsumerImpl::PartFilePath(const UTF8String& path, IPart* part) {
-    UTF16String name = FileNamePart(part->Name());
-    if (name.IsEmpty()) {
-        name = UTF16String(L"unnamed");
-    }
-    UTF8String suffix("_");
-    suffix += UTF8String(partFileNames->MakeUniqueName(name));
-
     const std::string& text = path.Str();
     const std::size_t separator = text.find_last_of("/\\");
     const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
@@ -88,9 +87,28 @@ UTF8String OBJConsumerImpl::PartFilePath(const UTF8String& path, IPart* part) {
             position = text.size();
         }
     }
-    UTF8String partPath(path);
-    partPath.Insert(position, suffix);
-    return partPath;
+    const bool suffixEndsTheName = position == text.size();
+
+    UTF16String name = FileNamePart(part->Name());
+    if (name.IsEmpty()) {
+        name = UTF16String(L"unnamed");
+    }
+    if (suffixEndsTheName) {
+        std::wstring undotted = name.Str();
+        std::replace(undotted.begin(), undotted.end(), L'.', L'_');
+        name = UTF16String(std::move(undotted));
+    }
+    // Ends at the second name at the latest: the generator never gives a
+    // name twice.
+    for (;;) {
+        UTF8String suffix("_");
+        suffix += UTF8String(partFileNames->MakeUniqueName(name));
+        UTF8String partPath(path);
+        partPath.Insert(position, suffix);
+        if (UTF16String(partPath) != textureFolder) {
+            return partPath;
+        }
+    }
 }
 
 ConsumptionReturnTypeEnum OBJConsumerImpl::Consume(IPart* part) {

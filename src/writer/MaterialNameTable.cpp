@@ -45,4 +45,8 @@ UTF8String MaterialNameTable::GetMaterialName(IRenderStyle* style) {
     return name;
 }
 
+void MaterialNameTable::ForgetStyles() {
+    namesByStyle.clear();
+}
+
 } // namespace Orvex

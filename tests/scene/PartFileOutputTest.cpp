@@ -1,8 +1,12 @@
 #include "SceneTest.h"
 
 #include "FileException.h"
+#include "OBJConsumer.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,10 @@ TEST(PartFilePath, SuffixNeverLandsInAFolderName) {
         {"/out/model.obj", L"My Part", "/out/model_My_Part.obj"},
         {"/out/model.obj", L"Ärmel", "/out/model_Ärmel.obj"},
         {"/out/model.obj", L"", "/out/model_unnamed.obj"},
+        {"/out/model.obj", L"v1.2", "/out/model_v1.2.obj"},
+        // Without an extension a dot of the part's name would make one.
+        {"/out/model", L"A.obj", "/out/model_A_obj"},
+        {"/out/model", L"A.mtl", "/out/model_A_mtl"},
     };
     for (const auto& c : cases) {
         OBJConsumerOptions options;
@@ -51,6 +59,68 @@ TEST(PartFilePath, SuffixNeverLandsInAFolderName) {
         MemoryPart part("p", c.partName);
         EXPECT_EQ(consumer.PartFilePath(c.outputPath, &part).Str(), c.expected);
     }
+}
+
+// With an output file name without an extension, parts whose names end like
+// a file name's extension, or equal the texture folder's suffix, still get
+// an OBJ file and an MTL file of their own, and no file takes the texture
+// folder's place.
+TEST(PartFileOutputWithoutExtension, NoFileSharesAPathWithAnother) {
+    orvex_test::TempDir dir;
+    OBJConsumerOptions options;
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    OBJConsumer consumer(UTF16String(UTF8String(dir.File("model"))), &options);
+    MemoryScene scene;
+    scene.AddStyle("red", L"Red").diffuse = Color(1, 0, 0);
+    MemoryPolygonMesh& mesh = scene.AddMesh("m", L"Body");
+    mesh.AddVertex(0, 0, 0);
+    mesh.AddVertex(1, 0, 0);
+    mesh.AddVertex(0, 1, 0);
+    mesh.AddFacet({0, 1, 2});
+    for (const wchar_t* name : {L"A", L"A.obj", L"A.mtl", L"textures"}) {
+        MemoryPart& part = scene.AddPart(UTF8String(UTF16String(name)), name);
+        part.children = {"m"};
+        part.renderStyleIds = Ids("red");
+    }
+    scene.Translate(consumer);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"model_A", "model_A.mtl", "model_A_mtl",
+                                               "model_A_mtl.mtl", "model_A_obj", "model_A_obj.mtl",
+                                               "model_textures_1", "model_textures_1.mtl"}));
+    for (const char* obj : {"model_A", "model_A_mtl", "model_A_obj", "model_textures_1"}) {
+        EXPECT_EQ(ReadFile(dir.Path() / obj).rfind("# WaveFront *.obj file", 0), 0u) << obj;
+    }
+}
+
+// Styles are known by their addresses for one run only: a host that reuses
+// a style object's place for the next run's style gets that style's name.
+TEST(RunAfterRun, StyleAtAnEarlierStylesAddressIsNamedAfterItself) {
+    orvex_test::TempDir dir;
+    OBJConsumerOptions options;
+    OBJConsumer consumer(UTF16String(UTF8String(dir.File("model.obj"))), &options);
+    MemoryScene scene;
+    MemoryRenderStyle& style = scene.AddStyle("s", L"Red");
+    MemoryPolygonMesh& mesh = scene.AddMesh("m", L"Body");
+    mesh.AddVertex(0, 0, 0);
+    mesh.AddVertex(1, 0, 0);
+    mesh.AddVertex(0, 1, 0);
+    mesh.AddFacet({0, 1, 2});
+    MemoryPart& part = scene.AddPart("p", L"Part");
+    part.children = {"m"};
+    part.renderStyleIds = Ids("s");
+
+    scene.Translate(consumer);
+    EXPECT_NE(ReadFile(dir.Path() / "model.mtl").find("newmtl Red\n"), std::string::npos);
+    style.name = UTF16String(L"Blue");
+    scene.Translate(consumer);
+    const std::string mtl = ReadFile(dir.Path() / "model.mtl");
+    EXPECT_NE(mtl.find("newmtl Blue\n"), std::string::npos) << mtl;
+    EXPECT_EQ(mtl.find("Red"), std::string::npos) << mtl;
 }
 
 // Repeated, slashed and missing part names each get a file of their own in

@@ -33,6 +33,21 @@ TEST(MaterialNameTable, StyleIsNamedOnceAndKeepsItsName) {
     EXPECT_EQ(table.GetMaterialName(&steel).Str(), "Steel");
 }
 
+// A host may free a run's styles after the run and make the next run's at
+// the same addresses: a forgotten style is named afresh, and never with a
+// name handed out before.
+TEST(MaterialNameTable, ForgottenStylesAreNamedAfresh) {
+    MaterialNameTable table;
+    CountingStyle style("s1", L"Red");
+    EXPECT_EQ(table.GetMaterialName(&style).Str(), "Red");
+    table.ForgetStyles();
+    style.name = UTF16String(L"Blue");
+    EXPECT_EQ(table.GetMaterialName(&style).Str(), "Blue");
+    table.ForgetStyles();
+    style.name = UTF16String(L"Red");
+    EXPECT_EQ(table.GetMaterialName(&style).Str(), "Red_1");
+}
+
 // A style with no name, no diffuse colour and an empty id would otherwise be
 // written as "newmtl " with nothing after it, and share that with every
 // other such style.
