@@ -17,9 +17,7 @@ public:
     UTF16String Name() const override { return name; }
     IsValueSpecifiedEnum AmbientColor(Color& color) const override { return Get(ambient, color); }
     IsValueSpecifiedEnum DiffuseColor(Color& color) const override { return Get(diffuse, color); }
-    IsValueSpecifiedEnum SpecularColor(Color& color) const override {
-        return Get(specular, color);
-    }
+    IsValueSpecifiedEnum SpecularColor(Color& color) const override { return Get(specular, color); }
     IsValueSpecifiedEnum TransmissionFilter(Color& color) const override {
         return Get(transmissionFilter, color);
     }
@@ -48,8 +46,7 @@ public:
     std::optional<UTF8String> specularTextureId;
 
 private:
-    template <typename T>
-    static IsValueSpecifiedEnum Get(const std::optional<T>& stored, T& out) {
+    template <typename T> static IsValueSpecifiedEnum Get(const std::optional<T>& stored, T& out) {
         if (!stored) {
             return ValueNotSpecified;
         }

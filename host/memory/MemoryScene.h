@@ -43,8 +43,7 @@ public:
     // this order: everything that parts and files name, as a host streams it
     // in a run before them. A template, so that tests can store a scene in
     // the consumer's implementation as well as through IConsumer.
-    template <typename Consumer>
-    void Store(Consumer& consumer) const {
+    template <typename Consumer> void Store(Consumer& consumer) const {
         for (const auto& texture : textures) {
             consumer.Consume(texture.get());
         }

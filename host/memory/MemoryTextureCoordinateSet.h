@@ -9,8 +9,7 @@ namespace Orvex {
 // Texture vertices held in memory; a 2-D set ignores w.
 class MemoryTextureCoordinateSet : public IMeshTextureCoordinateSet {
 public:
-    explicit MemoryTextureCoordinateSet(std::uint32_t setDimension = 2)
-        : dimension(setDimension) {}
+    explicit MemoryTextureCoordinateSet(std::uint32_t setDimension = 2) : dimension(setDimension) {}
 
     std::uint32_t Dimension() const override { return dimension; }
     std::uint32_t TextureVertexCount() const override {

@@ -24,9 +24,8 @@ TempDir::TempDir() {
         }
     }
     for (;;) {
-        path_ = fs::temp_directory_path() /
-                ("orvex-" + stem + "-" + std::to_string(random()) + "-" +
-                 std::to_string(counter++));
+        path_ = fs::temp_directory_path() / ("orvex-" + stem + "-" + std::to_string(random()) +
+                                             "-" + std::to_string(counter++));
         std::error_code error;
         if (fs::create_directory(path_, error)) {
             return;
@@ -47,7 +46,9 @@ TempDir::~TempDir() {
     fs::remove_all(path_, error);
 }
 
-std::string TempDir::File(const std::string& name) const { return (path_ / name).string(); }
+std::string TempDir::File(const std::string& name) const {
+    return (path_ / name).string();
+}
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
