@@ -8,6 +8,10 @@
 #include "LocaleHelper.h"
 #include "StringUtil.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
 namespace Orvex {
 
 namespace {
@@ -20,12 +24,21 @@ namespace {
 // materials at all. Control characters become "_" too, so a line break in the
 // host's file name cannot split the "mtllib" line. (They are single bytes in
 // UTF-8, never part of a longer sequence.)
+//
+// An OBJ file whose extension already is ".mtl", in any case, keeps it and
+// gets ".mtl" appended (scene.mtl gives scene.mtl.mtl): replacing it would
+// name the OBJ file itself, and the library would be written over it.
 UTF8String MtlPath(const UTF8String& objPath) {
     const std::string& text = objPath.Str();
     const std::size_t separator = text.find_last_of("/\\");
     const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
     const std::size_t dot = text.rfind('.');
-    std::string mtl = dot == std::string::npos || dot < fileNameStart ? text : text.substr(0, dot);
+    const bool hasExtension = dot != std::string::npos && dot >= fileNameStart;
+    const bool extensionIsMtl =
+        hasExtension && text.size() - dot == 4 &&
+        std::equal(text.begin() + static_cast<std::ptrdiff_t>(dot), text.end(), ".mtl",
+                   [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+    std::string mtl = hasExtension && !extensionIsMtl ? text.substr(0, dot) : text;
     for (std::size_t i = fileNameStart; i < mtl.size(); ++i) {
         const auto byte = static_cast<unsigned char>(mtl[i]);
         if (byte == ' ' || byte < 0x20 || byte == 0x7F) {
