@@ -9,7 +9,7 @@ UTF16String ReplaceControlCharacters(const UTF16String& name) {
     std::wstring text = name.Str();
     for (wchar_t& c : text) {
         const auto code = static_cast<std::uint32_t>(c);
-        if (code < 0x20 || code == 0x7F) {
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
             c = L'_';
         }
     }

@@ -69,7 +69,7 @@ TEST_F(MtlWriter, MaterialNames) {
     scene.AddStyle("s3", L"Steel");
     scene.AddStyle("s4", L"").diffuse = Color(1.0, 128 / 255.0, 0.0);
     scene.AddStyle("style 5", L"");
-    scene.AddStyle("s6", L"Line\r\nBreak\tTab");
+    scene.AddStyle("s6", L"Line\r\nBreak\tTab\x0085" L"Nel");
     AddMeshUsing(scene, {"s1", "s2", "s3", "s4", "style 5", "s6"});
     Store();
     Write(AllMeshes());
