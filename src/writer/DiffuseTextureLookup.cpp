@@ -35,7 +35,10 @@ bool OBJConsumerImpl::FindDiffuseTexture(IPolygonMesh* mesh, IMaterialTexture*& 
     }
     IdSetSet facetStyleSets;
     mesh->FacetRenderStyleIds(facetStyleSets);
-    for (std::uint32_t i = 0; i < mesh->FacetCount(); ++i) {
+    // Without facet style sets no facet can name a style, and the host is
+    // not asked facet by facet.
+    const std::uint32_t styledFacetCount = facetStyleSets.Size() > 0 ? mesh->FacetCount() : 0;
+    for (std::uint32_t i = 0; i < styledFacetCount; ++i) {
         unsigned setIndex = 0;
         if (mesh->FacetRenderStyleIndex(i, setIndex) == ValueNotSpecified ||
             setIndex >= facetStyleSets.Size() || facetStyleSets[setIndex].IsEmpty()) {

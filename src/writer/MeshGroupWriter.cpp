@@ -63,11 +63,12 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
         }
         const std::uint32_t count = set->TextureVertexCount();
         textureVertexTotal += count;
+        const bool is2D = set->Dimension() == 2;
         for (std::uint32_t j = 0; j < count; ++j) {
             double u = 0.0;
             double v = 0.0;
             double w = 0.0;
-            if (set->Dimension() == 2) {
+            if (is2D) {
                 MeshTextureVertex2D vertex;
                 if (set->TextureVertex2D(j, vertex) == 1) {
                     u = vertex.u * uFactor;
@@ -99,6 +100,12 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
         meshStyleIds.Size() > 0 ? meshStyleIds.At(0) : defaultMaterialId;
     IdSetSet facetStyleSets;
     mesh->FacetRenderStyleIds(facetStyleSets);
+    // Without facet style sets no facet index can name one, so the host is
+    // not asked for it facet by facet.
+    const bool hasFacetStyles = facetStyleSets.Size() > 0;
+    // The id the previous facet used, which is the material in force: ids
+    // are compared only when the facet's comes from another place.
+    const UTF8String* previousMaterialId = nullptr;
 
     const std::uint32_t facetCountOfMesh = mesh->FacetCount();
     for (std::uint32_t i = 0; i < facetCountOfMesh; ++i) {
@@ -113,14 +120,14 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
 
         const UTF8String* materialId = &meshMaterialId;
         unsigned setIndex = 0;
-        if (mesh->FacetRenderStyleIndex(i, setIndex) == ValueSpecified &&
+        if (hasFacetStyles && mesh->FacetRenderStyleIndex(i, setIndex) == ValueSpecified &&
             setIndex < facetStyleSets.Size() && !facetStyleSets[setIndex].IsEmpty()) {
             materialId = &facetStyleSets[setIndex].At(0);
         }
         // The style and its name are looked up only when the material
         // changes. An id without a stored style switches nothing in the file,
         // but still counts as the material in force.
-        if (*materialId != currentMaterialId) {
+        if (materialId != previousMaterialId && *materialId != currentMaterialId) {
             if (materialId->IsEmpty()) {
                 line.Text("usemtl MATERIAL_NOT_DEFINED").EndLine();
             } else {
@@ -134,6 +141,7 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
             }
             currentMaterialId = *materialId;
         }
+        previousMaterialId = materialId;
 
         const int* vertexIndices = facet->VertexIndices();
         const int* normalIndices = facet->NormalIndices();
@@ -150,8 +158,12 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
                 line.Text("/").Unsigned(ObjNumber(textureIndices[j], uvBase));
             }
             if (normalIndices != nullptr) {
-                line.Text(hasTexture ? "/" : "//")
-                    .Unsigned(ObjNumber(normalIndices[j], normalBase));
+                if (hasTexture) {
+                    line.Text("/");
+                } else {
+                    line.Text("//");
+                }
+                line.Unsigned(ObjNumber(normalIndices[j], normalBase));
             }
             if (j + 1 < cornerCount) {
                 line.Text(" ");
