@@ -48,4 +48,10 @@ TEST(FuzzCorpus, SeedInputsExportSoundly) {
     ExpectSoundExports("corpus");
 }
 
+// Each input the fuzzer found a fault with, as it was found (minimised),
+// named after the fault.
+TEST(FuzzCorpus, FindingsExportSoundly) {
+    ExpectSoundExports("findings");
+}
+
 } // namespace
