@@ -36,8 +36,16 @@ LineFormatter& LineFormatter::LongText(std::string_view text) {
 
 void LineFormatter::HandOver() {
     // A short write sets the stream's error flag, which the file's Close
-    // reports; there is nothing to gain from testing every line.
+    // reports; there is nothing to gain from testing every line. Only this
+    // writer uses the stream while it writes, so the C library's lock on
+    // every call buys nothing and is skipped where it can be.
+#if defined(__GLIBC__)
+    fwrite_unlocked(buffer_, 1, length_, file_);
+#elif defined(_MSC_VER)
+    _fwrite_nolock(buffer_, 1, length_, file_);
+#else
     std::fwrite(buffer_, 1, length_, file_);
+#endif
     length_ = 0;
 }
 
