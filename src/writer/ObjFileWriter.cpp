@@ -2,6 +2,7 @@
 
 #include "writer/FileWriteError.h"
 #include "writer/LineFormatter.h"
+#include "writer/NameSanitizer.h"
 
 #include "AssertOption.h"
 #include "FilePtr.h"
@@ -22,8 +23,7 @@ namespace {
 // "mtllib" line separates several libraries by spaces, so readers would look
 // for each word of "mtllib my model.mtl" as a library of its own and find no
 // materials at all. Control characters become "_" too, so a line break in the
-// host's file name cannot split the "mtllib" line. (They are single bytes in
-// UTF-8, never part of a longer sequence.)
+// host's file name cannot split the "mtllib" line.
 //
 // An OBJ file whose extension already is ".mtl", in any case, keeps it and
 // gets ".mtl" appended (scene.mtl gives scene.mtl.mtl): replacing it would
@@ -38,15 +38,12 @@ UTF8String MtlPath(const UTF8String& objPath) {
         hasExtension && text.size() - dot == 4 &&
         std::equal(text.begin() + static_cast<std::ptrdiff_t>(dot), text.end(), ".mtl",
                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-    std::string mtl = hasExtension && !extensionIsMtl ? text.substr(0, dot) : text;
-    for (std::size_t i = fileNameStart; i < mtl.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(mtl[i]);
-        if (byte == ' ' || byte < 0x20 || byte == 0x7F) {
-            mtl[i] = '_';
-        }
-    }
-    mtl += ".mtl";
-    return UTF8String(std::move(mtl));
+    const std::size_t nameEnd = hasExtension && !extensionIsMtl ? dot : text.size();
+    std::string name = UTF8String(ReplaceControlCharacters(UTF16String(UTF8String(
+                                      text.substr(fileNameStart, nameEnd - fileNameStart)))))
+                           .Str();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return UTF8String(text.substr(0, fileNameStart) + name + ".mtl");
 }
 
 } // namespace

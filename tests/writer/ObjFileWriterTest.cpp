@@ -75,6 +75,8 @@ TEST_F(ObjFileWriter, MtlFileLiesBesideTheObjFile) {
         {"my.models/model", "my.models/model.mtl", "mtllib model.mtl\n"},
         // Readers split "mtllib" at spaces; the library's own name has none.
         {"my model.obj", "my_model.mtl", "mtllib my_model.mtl\n"},
+        // A line break, or a NEL (U+0085), would split the "mtllib" line.
+        {"line\nbreak\xC2\x85.obj", "line_break_.mtl", "mtllib line_break_.mtl\n"},
     };
     for (const auto& c : cases) {
         Write({}, c.obj);
