@@ -208,6 +208,10 @@ TEST_F(HostileName, OutputNamedLikeALibraryKeepsBothFiles) {
         {"scene.mtl", false, {L"Part"}, {{"scene.mtl", "scene.mtl.mtl"}}},
         {"scene.MTL", false, {L"Part"}, {{"scene.MTL", "scene.MTL.mtl"}}},
         {"model.mtl", true, {L"A"}, {{"model_A.mtl", "model_A.mtl.mtl"}}},
+        {"model",
+         true,
+         {L"A", L"A.mtl"},
+         {{"model_A", "model_A.mtl"}, {"model_A_mtl", "model_A_mtl.mtl"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.outputName);
