@@ -26,6 +26,8 @@ public:
     // The longest text FormatReal gives: "-", 309 integer digits (DBL_MAX),
     // "." and 6 decimals.
     static constexpr std::size_t maxRealLength = 317;
+    // The most that Room can give.
+    static constexpr std::size_t bufferSize = 1024;
 
     // "%f": fixed notation, six decimals, '.' as the separator; NaN and
     // infinity as glibc writes them: "nan", "-nan", "inf", "-inf". out must
@@ -72,6 +74,15 @@ public:
         length_ = static_cast<std::size_t>(FormatInt(buffer_ + length_, value) - buffer_);
         return *this;
     }
+    // Room for needed more bytes of the line (at most bufferSize), for
+    // a caller that formats several values in a row through the pointer and
+    // then gives the end of its text to Commit. Saves the room check and the
+    // length update of each single append.
+    char* Room(std::size_t needed) {
+        Reserve(needed);
+        return buffer_ + length_;
+    }
+    void Commit(char* end) { length_ = static_cast<std::size_t>(end - buffer_); }
     // Ends the line with "\n" and hands it to the stream.
     void EndLine() {
         Reserve(1);
@@ -80,8 +91,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t bufferSize = 1024;
-
     static char* FormatNonFinite(char* out, double value);
 
     // Hands the buffered text over when fewer than needed bytes are free.

@@ -5,6 +5,9 @@
 
 #include "IdSetSet.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace Orvex {
 
 namespace {
@@ -14,6 +17,26 @@ namespace {
 std::uint32_t ObjNumber(int index, std::uint32_t base) {
     return static_cast<std::uint32_t>(index) + base;
 }
+
+// A "v", "vt" or "vn" line: the keyword with its space, and three numbers,
+// formatted in one room of the line.
+void PointLine(LineFormatter& line, std::string_view keyword, double x, double y, double z) {
+    constexpr std::size_t maxNumbersLength = 3 * (LineFormatter::maxRealLength + 1);
+    static_assert(maxNumbersLength + 3 <= LineFormatter::bufferSize);
+    char* out = line.Room(keyword.size() + maxNumbersLength);
+    std::memcpy(out, keyword.data(), keyword.size());
+    out = LineFormatter::FormatReal(out + keyword.size(), x);
+    *out++ = ' ';
+    out = LineFormatter::FormatReal(out, y);
+    *out++ = ' ';
+    out = LineFormatter::FormatReal(out, z);
+    line.Commit(out);
+    line.EndLine();
+}
+
+// The longest corner of a face line: three 10-digit numbers, "/" and "//"
+// at most, and the space before the next corner.
+constexpr std::size_t maxCornerLength = 3 * 10 + 3 + 1;
 
 } // namespace
 
@@ -34,7 +57,7 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
     const std::uint32_t vertexCount = mesh->VertexCount();
     for (std::uint32_t i = 0; i < vertexCount; ++i) {
         const MeshPoint3D vertex = mesh->Vertex(i);
-        line.Text("v ").Real(vertex.x).Text(" ").Real(vertex.y).Text(" ").Real(vertex.z).EndLine();
+        PointLine(line, "v ", vertex.x, vertex.y, vertex.z);
     }
 
     // 2-D texture vertices are scaled into the diffuse texture's repeat.
@@ -85,14 +108,14 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
             }
             // A vertex the host fails to deliver still gets its line, as
             // zeros, so that every later texture reference keeps its number.
-            line.Text("vt ").Real(u).Text(" ").Real(v).Text(" ").Real(w).EndLine();
+            PointLine(line, "vt ", u, v, w);
         }
     }
 
     const std::uint32_t normalCount = mesh->NormalCount();
     for (std::uint32_t i = 0; i < normalCount; ++i) {
         const MeshPoint3D normal = mesh->Normal(i);
-        line.Text("vn ").Real(normal.x).Text(" ").Real(normal.y).Text(" ").Real(normal.z).EndLine();
+        PointLine(line, "vn ", normal.x, normal.y, normal.z);
     }
 
     const IdSet meshStyleIds = mesh->RenderStyleIds();
@@ -153,21 +176,23 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
 
         line.Text("f ");
         for (std::uint32_t j = 0; j < cornerCount; ++j) {
-            line.Unsigned(ObjNumber(vertexIndices[j], vertexBase));
+            char* out = line.Room(maxCornerLength);
+            out = LineFormatter::FormatUnsigned(out, ObjNumber(vertexIndices[j], vertexBase));
             if (hasTexture) {
-                line.Text("/").Unsigned(ObjNumber(textureIndices[j], uvBase));
+                *out++ = '/';
+                out = LineFormatter::FormatUnsigned(out, ObjNumber(textureIndices[j], uvBase));
             }
             if (normalIndices != nullptr) {
-                if (hasTexture) {
-                    line.Text("/");
-                } else {
-                    line.Text("//");
+                *out++ = '/';
+                if (!hasTexture) {
+                    *out++ = '/';
                 }
-                line.Unsigned(ObjNumber(normalIndices[j], normalBase));
+                out = LineFormatter::FormatUnsigned(out, ObjNumber(normalIndices[j], normalBase));
             }
             if (j + 1 < cornerCount) {
-                line.Text(" ");
+                *out++ = ' ';
             }
+            line.Commit(out);
         }
         line.EndLine();
     }
