@@ -3,7 +3,8 @@
 # of synthetic meshes against the floor (tools/bench/orvex-obj-bench), then
 # the whole-process comparison with `assimp export` on a 4M-triangle PLY
 # model (tools/bench/compare_assimp.py). Prints figures only; nothing here
-# fails on time. Takes a few minutes and needs about 2 GB of free disk.
+# fails on time. Takes about five minutes, 2 GB of memory and 3 GB of free
+# disk.
 #
 #   scripts/benchmark.sh [--build DIR] [--quick]
 #
@@ -33,7 +34,9 @@ if $quick; then
     "$build/tools/bench/orvex-obj-bench"
     exit 0
 fi
-# The best of three runs of each benchmark, so that a busy moment of the
-# machine does not set the figures.
-"$build/tools/bench/orvex-obj-bench" --benchmark_repetitions=3
-python3 tools/bench/compare_assimp.py --build "$build"
+# The best of five runs of each benchmark, their order shuffled, so that a
+# busy moment of the machine neither sets a figure nor falls on the exporter
+# alone; the comparison likewise takes the best of three rounds.
+"$build/tools/bench/orvex-obj-bench" --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true
+python3 tools/bench/compare_assimp.py --build "$build" --runs 3

@@ -32,12 +32,16 @@ using namespace Orvex;
 
 namespace {
 
+constexpr std::uint64_t unmeasured = ~std::uint64_t(0);
+
 // What a case produced besides its times, filled in as its benchmarks run.
 struct CaseRecord {
     std::uint64_t objBytes = 0;
+    // The resident memory that building the scene added.
     std::uint64_t sceneBytes = 0;
-    std::uint64_t exportPeakBytes = 0;
-    std::uint64_t floorPeakBytes = 0;
+    // The export's peak resident memory above what the process held when it
+    // started: all it needs beyond the scene.
+    std::uint64_t exportExtraBytes = unmeasured;
     // "identical", or where the floor's bytes first differ from the export's.
     std::map<std::string, std::string> floorChecks;
 };
@@ -46,24 +50,29 @@ fs::path workRoot;
 std::string imagePath;
 std::map<std::string, CaseRecord> records;
 
-// The scene of one case at a time is kept, so that the largest one sets the
-// memory the program needs.
-std::size_t loadedCase = static_cast<std::size_t>(-1);
-std::unique_ptr<SyntheticScene> loadedScene;
-std::unique_ptr<FloorWriter> loadedFloor;
+// Every case's scene, built when its first benchmark runs and kept to the
+// end, so that the benchmarks may run in any order: scripts/benchmark.sh
+// interleaves their repetitions at random, so that a slow spell of the
+// machine falls on the exporter and the floor alike.
+struct LoadedCase {
+    std::unique_ptr<SyntheticScene> scene;
+    std::unique_ptr<FloorWriter> floor;
+};
+std::map<std::size_t, LoadedCase> loadedCases;
 
-void LoadCase(std::size_t index) {
-    if (loadedCase == index) {
-        return;
+const LoadedCase& LoadCase(std::size_t index) {
+    const auto found = loadedCases.find(index);
+    if (found != loadedCases.end()) {
+        return found->second;
     }
-    if (loadedCase < BenchCase::All().size()) {
-        fs::remove_all(workRoot / BenchCase::All()[loadedCase].name);
-    }
-    loadedFloor.reset();
-    loadedScene.reset();
-    loadedScene = std::make_unique<SyntheticScene>(BenchCase::All()[index], imagePath);
-    loadedFloor = std::make_unique<FloorWriter>(loadedScene->Scene());
-    loadedCase = index;
+    const BenchCase& benchCase = BenchCase::All()[index];
+    const std::uint64_t before = PeakMemory::CurrentBytes();
+    LoadedCase loaded;
+    loaded.scene = std::make_unique<SyntheticScene>(benchCase, imagePath);
+    loaded.floor = std::make_unique<FloorWriter>(loaded.scene->Scene());
+    const std::uint64_t after = PeakMemory::CurrentBytes();
+    records[benchCase.name].sceneBytes = after > before ? after - before : 0;
+    return loadedCases.emplace(index, std::move(loaded)).first->second;
 }
 
 void FreshFolder(const fs::path& folder) {
@@ -116,10 +125,20 @@ void SetCounters(benchmark::State& state, const BenchCase& benchCase, std::uint6
         Counter(static_cast<double>(peakBytes > baseBytes ? peakBytes - baseBytes : 0) / 1e6);
 }
 
+// Compares the floor of the given kind with the export once both files of the
+// case exist, whichever ran first.
+void CheckFloor(const BenchCase& benchCase, const std::string& kind) {
+    CaseRecord& record = records[benchCase.name];
+    const fs::path exportPath = workRoot / benchCase.name / "export" / "model.obj";
+    const fs::path floorPath = workRoot / benchCase.name / kind / "model.obj";
+    if (record.floorChecks.count(kind) == 0 && fs::exists(exportPath) && fs::exists(floorPath)) {
+        record.floorChecks[kind] = CompareFiles(exportPath, floorPath);
+    }
+}
+
 void BenchExport(benchmark::State& state, std::size_t index) {
     const BenchCase& benchCase = BenchCase::All()[index];
-    LoadCase(index);
-    const MemoryScene& scene = loadedScene->Scene();
+    const MemoryScene& scene = LoadCase(index).scene->Scene();
     const fs::path folder = workRoot / benchCase.name / "export";
     const fs::path objPath = folder / "model.obj";
     const UTF16String outputPath{UTF8String(objPath.string())};
@@ -144,14 +163,21 @@ void BenchExport(benchmark::State& state, std::size_t index) {
     }
     CaseRecord& record = records[benchCase.name];
     record.objBytes = fs::file_size(objPath);
-    record.sceneBytes = baseBytes;
-    record.exportPeakBytes = PeakMemory::PeakBytes();
-    SetCounters(state, benchCase, record.objBytes, record.exportPeakBytes, baseBytes);
+    const std::uint64_t peakBytes = PeakMemory::PeakBytes();
+    // Of several runs, the one that needed the most: memory freed by an
+    // earlier benchmark may be reused without growing the process.
+    const std::uint64_t extraBytes = peakBytes > baseBytes ? peakBytes - baseBytes : 0;
+    if (record.exportExtraBytes == unmeasured || extraBytes > record.exportExtraBytes) {
+        record.exportExtraBytes = extraBytes;
+    }
+    SetCounters(state, benchCase, record.objBytes, peakBytes, baseBytes);
+    CheckFloor(benchCase, "floor");
+    CheckFloor(benchCase, "floor-lines");
 }
 
 void BenchFloor(benchmark::State& state, std::size_t index, bool eachLine) {
     const BenchCase& benchCase = BenchCase::All()[index];
-    LoadCase(index);
+    const FloorWriter& floor = *LoadCase(index).floor;
     const std::string kind = eachLine ? "floor-lines" : "floor";
     const fs::path folder = workRoot / benchCase.name / kind;
     const fs::path objPath = folder / "model.obj";
@@ -162,7 +188,7 @@ void BenchFloor(benchmark::State& state, std::size_t index, bool eachLine) {
         state.PauseTiming();
         FreshFolder(folder);
         state.ResumeTiming();
-        if (!loadedFloor->Write(objPath.string(), eachLine)) {
+        if (!floor.Write(objPath.string(), eachLine)) {
             state.SkipWithError("the floor writer could not write its file");
             break;
         }
@@ -170,14 +196,7 @@ void BenchFloor(benchmark::State& state, std::size_t index, bool eachLine) {
     if (state.error_occurred()) {
         return;
     }
-    CaseRecord& record = records[benchCase.name];
-    const fs::path exportPath = workRoot / benchCase.name / "export" / "model.obj";
-    if (record.floorChecks.count(kind) == 0 && fs::exists(exportPath)) {
-        record.floorChecks[kind] = CompareFiles(exportPath, objPath);
-    }
-    if (!eachLine) {
-        record.floorPeakBytes = PeakMemory::PeakBytes();
-    }
+    CheckFloor(benchCase, kind);
     SetCounters(state, benchCase, fs::file_size(objPath), PeakMemory::PeakBytes(), baseBytes);
 }
 
@@ -199,7 +218,7 @@ double Megabytes(std::uint64_t bytes) {
 bool PrintSummary(const SummaryReporter& reporter) {
     bool floorsMatch = true;
     std::printf("\nExport against the floor (best run of each; MB = 10^6 bytes; 'extra' is the "
-                "peak resident memory above the scene's own)\n");
+                "export's peak resident memory above the process's at its start, worst run)\n");
     std::printf("%-17s %9s %9s %8s %9s %8s %6s %8s %7s %7s %7s %8s %8s  %s\n", "case", "triangles",
                 "vertices", "OBJ MB", "export s", "floor s", "ratio", "lines x", "MB/s", "ns/vert",
                 "ns/fac", "scene MB", "extra MB", "floor bytes");
@@ -218,9 +237,8 @@ bool PrintSummary(const SummaryReporter& reporter) {
             checks += (checks.empty() ? "" : ", ") + kind + " " + check;
             floorsMatch = floorsMatch && check == "identical";
         }
-        const std::uint64_t extraBytes = record.exportPeakBytes > record.sceneBytes
-                                             ? record.exportPeakBytes - record.sceneBytes
-                                             : 0;
+        const std::uint64_t extraBytes =
+            record.exportExtraBytes == unmeasured ? 0 : record.exportExtraBytes;
         std::printf(
             "%-17s %9llu %9llu %8.1f %9.3f %8s %6s %8s %7.0f %7.1f %7.1f %8.1f %8.1f"
             "  %s\n",
@@ -260,12 +278,10 @@ bool PrintSummary(const SummaryReporter& reporter) {
     std::printf("  peak memory above the scene, by mesh size:");
     for (const char* name : {"tri10k", "tri200k", "tri1M", "tri4M"}) {
         const auto found = records.find(name);
-        if (found != records.end() && found->second.exportPeakBytes != 0) {
-            const CaseRecord& record = found->second;
-            std::printf(" %s %.1f MB", name,
-                        Megabytes(record.exportPeakBytes > record.sceneBytes
-                                      ? record.exportPeakBytes - record.sceneBytes
-                                      : 0));
+        if (found != records.end() && found->second.exportExtraBytes != unmeasured) {
+            std::printf(" %s %.1f MB (scene %.0f MB)", name,
+                        Megabytes(found->second.exportExtraBytes),
+                        Megabytes(found->second.sceneBytes));
         }
     }
     std::printf("; target: flat\n");
@@ -318,8 +334,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     const bool floorsMatch = PrintSummary(reporter);
 
-    loadedFloor.reset();
-    loadedScene.reset();
+    loadedCases.clear();
     std::error_code ignored;
     fs::remove_all(workRoot, ignored);
     return floorsMatch ? 0 : 1;

@@ -37,15 +37,20 @@ def run(command, label):
     return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
-def best_of(runs, command, label, before=None):
-    """The fastest of several runs, by wall time."""
-    best = None
-    for _ in range(runs):
-        if before:
-            before()
-        result = run(command, label)
-        if best is None or result[0] < best[0]:
-            best = result
+def best_of_rounds(rounds, programs):
+    """The fastest run of each program by wall time, over rounds that run every
+    program once in turn, so that a slow spell of the machine falls on all of
+    them rather than on one. programs: {name: (runs, command, label, before)}."""
+    best = {}
+    for round_number in range(rounds):
+        for name, (runs, command, label, before) in programs.items():
+            if round_number >= runs:
+                continue
+            if before:
+                before()
+            result = run(command, label)
+            if name not in best or result[0] < best[name][0]:
+                best[name] = result
     return best
 
 
@@ -56,7 +61,10 @@ def main():
                         help="the build folder holding tools/ (default: build-bench)")
     parser.add_argument("--work", help="folder for the model and the outputs "
                         "(default: a temporary folder, removed afterwards)")
-    parser.add_argument("--runs", type=int, default=1, help="best of this many runs each")
+    parser.add_argument("--runs", type=int, default=3,
+                        help="best of this many runs of the imports and of orvex-obj-export")
+    parser.add_argument("--assimp-runs", type=int, default=1,
+                        help="best of this many runs of `assimp export`, which takes a minute")
     parser.add_argument("--columns", type=int, default=1000)
     parser.add_argument("--rows", type=int, default=2000)
     args = parser.parse_args()
@@ -92,15 +100,16 @@ def main():
                 os.makedirs(os.path.dirname(path))
             return clear
 
-        timings = {
-            "import, raw": best_of(args.runs, [import_time, model, "raw"], "the raw import"),
-            "import, orvex steps": best_of(args.runs, [import_time, model, "orvex-obj-export"],
-                                           "the import with orvex-obj-export's steps"),
-            "assimp export": best_of(args.runs, [assimp, "export", model, assimp_out],
-                                     "assimp export", fresh(assimp_out)),
-            "orvex-obj-export": best_of(args.runs, [orvex, "--quiet", model, orvex_out],
-                                        "orvex-obj-export", fresh(orvex_out)),
+        programs = {
+            "import, raw": (args.runs, [import_time, model, "raw"], "the raw import", None),
+            "import, orvex steps": (args.runs, [import_time, model, "orvex-obj-export"],
+                                    "the import with orvex-obj-export's steps", None),
+            "assimp export": (args.assimp_runs, [assimp, "export", model, assimp_out],
+                              "assimp export", fresh(assimp_out)),
+            "orvex-obj-export": (args.runs, [orvex, "--quiet", model, orvex_out],
+                                 "orvex-obj-export", fresh(orvex_out)),
         }
+        timings = best_of_rounds(max(args.runs, args.assimp_runs), programs)
     finally:
         sizes = {}
         for name, path in (("assimp export", os.path.join(work, "assimp", "sheet.obj")),
