@@ -51,8 +51,7 @@ private:
     // arguments of one call they would be read in whichever order the
     // compiler picks, and one input would make one scene under gcc and
     // another under the fuzzer's clang.
-    template <typename Object>
-    std::unique_ptr<Object> Named() {
+    template <typename Object> std::unique_ptr<Object> Named() {
         Orvex::UTF8String id = Id();
         return std::make_unique<Object>(std::move(id), Name());
     }

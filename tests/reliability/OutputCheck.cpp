@@ -259,9 +259,9 @@ std::vector<std::string> CheckObjFile(const fs::path& path, bool referencesFromV
         // OBJ numbers start at 1, so a reader refuses a 0; from indices the
         // host gave outside its mesh that is the file the writer is meant
         // to write, and no fault of ours.
-        const bool refusedZeroFromHost = !referencesFromValidData && HasZeroReference(lines) &&
-                                         errors.find("zero value for face index") !=
-                                             std::string::npos;
+        const bool refusedZeroFromHost =
+            !referencesFromValidData && HasZeroReference(lines) &&
+            errors.find("zero value for face index") != std::string::npos;
         if (!refusedZeroFromHost) {
             problems.push_back(name + ": tinyobjloader can't read it: " + errors);
         }

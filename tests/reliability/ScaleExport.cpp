@@ -61,7 +61,8 @@ struct Grid {
     }
     void Corners(std::uint32_t facet, int corners[3]) const {
         const std::uint32_t cell = facet / 2;
-        const int low = static_cast<int>((cell / gridColumns) * (gridColumns + 1) + cell % gridColumns);
+        const int low =
+            static_cast<int>((cell / gridColumns) * (gridColumns + 1) + cell % gridColumns);
         const int high = low + static_cast<int>(gridColumns) + 1;
         corners[0] = low;
         corners[1] = facet % 2 == 0 ? low + 1 : high + 1;
