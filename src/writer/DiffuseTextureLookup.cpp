@@ -1,3 +1,5 @@
+#include "writer/DiffuseTextureLookup.h"
+
 #include "consumer/OBJConsumerImpl.h"
 
 #include "IdSetSet.h"
@@ -22,9 +24,28 @@ IMaterialTexture* StyleDiffuseTexture(const SceneCache& cache, const UTF8String&
 
 } // namespace
 
-// The first registered diffuse texture in facet order; the mesh's own first
-// style counts only when no facet style gives one. The part's default material
-// is not consulted.
+IMaterialTexture* MeshDiffuseTexture(const SceneCache& cache, const IPolygonMesh& mesh,
+                                     const IdSetSet& facetStyleSets, const IdSet& meshStyleIds) {
+    // Without facet style sets no facet can name a style, and the host is
+    // not asked facet by facet.
+    const std::uint32_t styledFacetCount = facetStyleSets.Size() > 0 ? mesh.FacetCount() : 0;
+    for (std::uint32_t i = 0; i < styledFacetCount; ++i) {
+        unsigned setIndex = 0;
+        if (mesh.FacetRenderStyleIndex(i, setIndex) == ValueNotSpecified ||
+            setIndex >= facetStyleSets.Size() || facetStyleSets[setIndex].IsEmpty()) {
+            continue;
+        }
+        IMaterialTexture* texture = StyleDiffuseTexture(cache, facetStyleSets[setIndex].At(0));
+        if (texture != nullptr) {
+            return texture;
+        }
+    }
+    if (meshStyleIds.Size() == 0) {
+        return nullptr;
+    }
+    return StyleDiffuseTexture(cache, meshStyleIds.At(0));
+}
+
 bool OBJConsumerImpl::FindDiffuseTexture(IPolygonMesh* mesh, IMaterialTexture*& texture) {
     if (mesh == nullptr) {
         return false;
@@ -35,25 +56,7 @@ bool OBJConsumerImpl::FindDiffuseTexture(IPolygonMesh* mesh, IMaterialTexture*& 
     }
     IdSetSet facetStyleSets;
     mesh->FacetRenderStyleIds(facetStyleSets);
-    // Without facet style sets no facet can name a style, and the host is
-    // not asked facet by facet.
-    const std::uint32_t styledFacetCount = facetStyleSets.Size() > 0 ? mesh->FacetCount() : 0;
-    for (std::uint32_t i = 0; i < styledFacetCount; ++i) {
-        unsigned setIndex = 0;
-        if (mesh->FacetRenderStyleIndex(i, setIndex) == ValueNotSpecified ||
-            setIndex >= facetStyleSets.Size() || facetStyleSets[setIndex].IsEmpty()) {
-            continue;
-        }
-        texture = StyleDiffuseTexture(*sceneCache, facetStyleSets[setIndex].At(0));
-        if (texture != nullptr) {
-            return true;
-        }
-    }
-    const IdSet meshStyleIds = mesh->RenderStyleIds();
-    if (meshStyleIds.Size() == 0) {
-        return false;
-    }
-    texture = StyleDiffuseTexture(*sceneCache, meshStyleIds.At(0));
+    texture = MeshDiffuseTexture(*sceneCache, *mesh, facetStyleSets, mesh->RenderStyleIds());
     return texture != nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "writer/DiffuseTextureLookup.h"
 #include "writer/LineFormatter.h"
 #include "writer/NameSanitizer.h"
 
@@ -63,10 +64,14 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
     // 2-D texture vertices are scaled into the diffuse texture's repeat.
     // Both factors start at 1.0 and keep what Scale leaves in them when the
     // texture has no usable size.
+    // The style ids are read once, for the texture and for the facets.
+    const IdSet meshStyleIds = mesh->RenderStyleIds();
+    IdSetSet facetStyleSets;
+    mesh->FacetRenderStyleIds(facetStyleSets);
     double uFactor = 1.0;
     double vFactor = 1.0;
-    IMaterialTexture* diffuseTexture = nullptr;
-    FindDiffuseTexture(mesh, diffuseTexture);
+    IMaterialTexture* const diffuseTexture =
+        MeshDiffuseTexture(*sceneCache, *mesh, facetStyleSets, meshStyleIds);
     if (diffuseTexture != nullptr) {
         diffuseTexture->Scale(uFactor, vFactor);
         double width = 0.0;
@@ -118,11 +123,8 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
         PointLine(line, "vn ", normal.x, normal.y, normal.z);
     }
 
-    const IdSet meshStyleIds = mesh->RenderStyleIds();
     const UTF8String& meshMaterialId =
         meshStyleIds.Size() > 0 ? meshStyleIds.At(0) : defaultMaterialId;
-    IdSetSet facetStyleSets;
-    mesh->FacetRenderStyleIds(facetStyleSets);
     // Without facet style sets no facet index can name one, so the host is
     // not asked for it facet by facet.
     const bool hasFacetStyles = facetStyleSets.Size() > 0;
