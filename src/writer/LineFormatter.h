@@ -33,7 +33,7 @@ public:
     // infinity as glibc writes them: "nan", "-nan", "inf", "-inf". out must
     // have room for maxRealLength characters; gives the end of the text.
     static char* FormatReal(char* out, double value) {
-        if (!std::isfinite(value)) [[unlikely]] {
+        if (!std::isfinite(value)) {
             return FormatNonFinite(out, value);
         }
         return std::to_chars(out, out + maxRealLength, value, std::chars_format::fixed, 6).ptr;
@@ -52,7 +52,7 @@ public:
     LineFormatter& operator=(const LineFormatter&) = delete;
 
     LineFormatter& Text(std::string_view text) {
-        if (text.size() > bufferSize - length_) [[unlikely]] {
+        if (text.size() > bufferSize - length_) {
             return LongText(text);
         }
         std::memcpy(buffer_ + length_, text.data(), text.size());
@@ -95,7 +95,7 @@ private:
 
     // Hands the buffered text over when fewer than needed bytes are free.
     void Reserve(std::size_t needed) {
-        if (bufferSize - length_ < needed) [[unlikely]] {
+        if (bufferSize - length_ < needed) {
             HandOver();
         }
     }
