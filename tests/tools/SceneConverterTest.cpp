@@ -121,8 +121,19 @@ TEST(SceneConverter, FlushesEachNodesTransformIntoItsOwnCopy) {
     EXPECT_THAT(meshes[0]->facets[0].vertexIndices, ElementsAre(0, 1, 2));
     ASSERT_EQ(meshes[1]->facets.size(), 1u);
     EXPECT_THAT(meshes[1]->facets[0].vertexIndices, ElementsAre(2, 1, 0));
-    EXPECT_EQ(meshes[1]->facets[0].normalIndices, meshes[1]->facets[0].vertexIndices);
-    EXPECT_EQ(meshes[1]->facets[0].textureIndices, meshes[1]->facets[0].vertexIndices);
+    // Normals and texture vertices go by the vertex's own index, as the
+    // facet gives them to the consumer.
+    const Orvex::IMeshFacet& facet = meshes[1]->facets[0];
+    ASSERT_NE(facet.NormalIndices(), nullptr);
+    EXPECT_THAT(std::vector<int>(facet.NormalIndices(), facet.NormalIndices() + 3),
+                ElementsAre(2, 1, 0));
+    std::uint32_t setCount = 0;
+    std::uint32_t stride = 0;
+    const int* textureIndices = nullptr;
+    facet.TextureIndices(setCount, stride, textureIndices);
+    ASSERT_EQ(setCount, 1u);
+    ASSERT_NE(textureIndices, nullptr);
+    EXPECT_THAT(std::vector<int>(textureIndices, textureIndices + 3), ElementsAre(2, 1, 0));
     EXPECT_THAT(shared.warnings, ElementsAre(HasSubstr("left out 3 points and lines")));
 }
 

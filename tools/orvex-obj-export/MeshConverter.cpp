@@ -66,13 +66,11 @@ std::size_t MeshConverter::Convert(const aiMesh& mesh, const aiMatrix4x4t<double
         if (mirrored) {
             std::reverse(corners.begin(), corners.end());
         }
-        Orvex::MemoryMeshFacet& facet = target.AddFacet(corners);
-        if (!target.normals.empty()) {
-            facet.normalIndices = corners;
-        }
-        if (hasTextureCoordinates) {
-            facet.textureIndices = corners;
-        }
+        // assimp gives every corner its normal and texture vertex under the
+        // vertex's own index.
+        Orvex::MemoryMeshFacet& facet = target.AddFacet(std::move(corners));
+        facet.normalsByVertex = !target.normals.empty();
+        facet.textureByVertex = hasTextureCoordinates;
     }
     return leftOut;
 }
