@@ -17,6 +17,7 @@
 #include "OBJConsumer.h"
 
 #include "MemoryScene.h"
+#include "TestScenes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Orvex;
+using namespace orvex_test;
 
 constexpr std::uint32_t gridColumns = 1000;
 
@@ -43,10 +45,6 @@ long ResidentMiB() {
         }
     }
     return -1;
-}
-
-UTF16String HostText(const fs::path& path) {
-    return UTF16String(UTF8String(path.string()));
 }
 
 // The triangles of a grid gridColumns cells wide, two to a cell.
@@ -130,27 +128,13 @@ void AddGridMesh(MemoryScene& scene, std::uint32_t facetCount, bool generated) {
 
 void AddTriangleParts(MemoryScene& scene, std::uint32_t partCount, const fs::path& image) {
     scene.AddTexture("wood", HostText(image));
-    MemoryRenderStyle& style = scene.AddStyle("oak", L"Oak");
-    style.diffuse = Color(0.5, 0.25, 1.0);
-    style.diffuseTextureId = UTF8String("wood");
+    AddStyle(scene, "oak", L"Oak", "wood");
     for (std::uint32_t i = 0; i < partCount; ++i) {
         const std::string id = std::to_string(i);
-        MemoryPolygonMesh& mesh = scene.AddMesh(UTF8String(("mesh" + id).c_str()), L"Triangle");
-        mesh.AddVertex(0, 0, 0);
-        mesh.AddVertex(1, 0, 0);
-        mesh.AddVertex(0, 1, 0);
-        mesh.AddNormal(0, 0, 1);
-        mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(2));
-        mesh.textureSets.back()->Add(0, 0);
-        mesh.textureSets.back()->Add(1, 0);
-        mesh.textureSets.back()->Add(0, 1);
-        MemoryMeshFacet& facet = mesh.AddFacet({0, 1, 2});
-        facet.normalIndices = {0, 0, 0};
-        facet.textureIndices = {0, 1, 2};
+        MemoryPolygonMesh& mesh = AddTriangle(scene, ("mesh" + id).c_str(), L"Triangle");
         mesh.renderStyleIds.AddWithUniquenessCheck("oak");
-        MemoryPart& part = scene.AddPart(UTF8String(("part" + id).c_str()),
-                                         UTF16String(UTF8String(("Part " + id).c_str())));
-        part.children.push_back(mesh.id);
+        AddPart(scene, ("part" + id).c_str(), (L"Part " + std::to_wstring(i)).c_str(),
+                ("mesh" + id).c_str());
     }
 }
 
