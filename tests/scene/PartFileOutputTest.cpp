@@ -22,6 +22,15 @@ IdSet Ids(const char* id) {
     return set;
 }
 
+// A triangle mesh "m" named Body, for tests that stream a whole scene.
+void AddBody(MemoryScene& scene) {
+    MemoryPolygonMesh& mesh = scene.AddMesh("m", L"Body");
+    mesh.AddVertex(0, 0, 0);
+    mesh.AddVertex(1, 0, 0);
+    mesh.AddVertex(0, 1, 0);
+    mesh.AddFacet({0, 1, 2});
+}
+
 // The per-part path: the suffix goes into the file name only, before its
 // first ".obj", else before its extension, else at its end; the part's name
 // can't add a folder, a character Windows refuses, or a space (the MTL
@@ -72,11 +81,7 @@ TEST(PartFileOutputWithoutExtension, NoFileSharesAPathWithAnother) {
     OBJConsumer consumer(UTF16String(UTF8String(dir.File("model"))), &options);
     MemoryScene scene;
     scene.AddStyle("red", L"Red").diffuse = Color(1, 0, 0);
-    MemoryPolygonMesh& mesh = scene.AddMesh("m", L"Body");
-    mesh.AddVertex(0, 0, 0);
-    mesh.AddVertex(1, 0, 0);
-    mesh.AddVertex(0, 1, 0);
-    mesh.AddFacet({0, 1, 2});
+    AddBody(scene);
     for (const wchar_t* name : {L"A", L"A.obj", L"A.mtl", L"textures"}) {
         MemoryPart& part = scene.AddPart(UTF8String(UTF16String(name)), name);
         part.children = {"m"};
@@ -105,11 +110,7 @@ TEST(RunAfterRun, StyleAtAnEarlierStylesAddressIsNamedAfterItself) {
     OBJConsumer consumer(UTF16String(UTF8String(dir.File("model.obj"))), &options);
     MemoryScene scene;
     MemoryRenderStyle& style = scene.AddStyle("s", L"Red");
-    MemoryPolygonMesh& mesh = scene.AddMesh("m", L"Body");
-    mesh.AddVertex(0, 0, 0);
-    mesh.AddVertex(1, 0, 0);
-    mesh.AddVertex(0, 1, 0);
-    mesh.AddFacet({0, 1, 2});
+    AddBody(scene);
     MemoryPart& part = scene.AddPart("p", L"Part");
     part.children = {"m"};
     part.renderStyleIds = Ids("s");
