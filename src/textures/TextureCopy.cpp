@@ -1,5 +1,6 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "textures/CopyNewFile.h"
 #include "textures/NativePath.h"
 #include "textures/SameFileContents.h"
 #include "writer/NameSanitizer.h"
@@ -40,7 +41,7 @@ UTF16String CopyUnderFreeName(const boost::filesystem::path& image,
         if (!boost::filesystem::exists(entry)) {
             // Fails, and never overwrites, when the destination appeared
             // since the test above.
-            boost::filesystem::copy_file(image, destination);
+            CopyNewFile(image, destination);
             return copyName;
         }
         if (boost::filesystem::is_regular_file(entry) && SameFileContents(image, destination)) {

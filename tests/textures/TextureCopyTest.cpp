@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -256,6 +257,41 @@ void ExpectCopyThrowsAndRegistersNothing(const fs::path& outputPath, const fs::p
     EXPECT_THROW(impl.Consume(&wood), boost::filesystem::filesystem_error) << outputPath;
     EXPECT_TRUE(impl.sceneCache->textureMap.empty()) << outputPath;
     impl.EndProcess();
+}
+
+// The kernel refuses to copy from one file system to another in one call
+// (and Boost leaves an empty file then); the image must still arrive whole,
+// and nothing else be left in the folder. /dev/shm is a memory file system
+// on Linux, the test's own folder lies on disk.
+TEST(TextureCopyAcrossFileSystems, ImageArrivesWhole) {
+    const fs::path memory = "/dev/shm";
+    if (!fs::is_directory(memory)) {
+        GTEST_SKIP() << "no memory file system at " << memory;
+    }
+    TempDir temp;
+    std::string pixels;
+    for (int i = 0; i < 200 * 1024; ++i) {
+        pixels += static_cast<char>((i * 7919) % 251);
+    }
+    WriteFile(temp.Path() / "wood.png", pixels);
+    const fs::path output = memory / temp.Path().filename();
+    fs::create_directory(output);
+    struct Remover {
+        fs::path path;
+        ~Remover() { fs::remove_all(path); }
+    } remover{output};
+
+    Orvex::OBJConsumerOptions options;
+    Orvex::OBJConsumerImpl impl(HostPath(output / "model.obj"), &options);
+    impl.BeginProcess(nullptr, nullptr);
+    MemoryMaterialTexture wood("t1", HostPath(temp.Path() / "wood.png"));
+    EXPECT_EQ(impl.Consume(&wood), ConsumptionKeepsObject);
+    EXPECT_EQ(Orvex::UTF8String(impl.sceneCache->textureMap["t1"].relativePath).Str(),
+              "model/wood.png");
+    impl.EndProcess();
+    EXPECT_TRUE(ReadFile(output / "model" / "wood.png") == pixels);
+    EXPECT_EQ(std::distance(fs::directory_iterator(output / "model"), fs::directory_iterator()),
+              1);
 }
 
 TEST(TextureCopyFailure, FolderThatCannotBeMadeThrows) {
