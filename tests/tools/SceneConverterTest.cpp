@@ -239,6 +239,8 @@ TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
     material.AddProperty(&found, AI_MATKEY_TEXTURE_DIFFUSE(0));
     const aiString missing("missing.png");
     material.AddProperty(&missing, AI_MATKEY_TEXTURE_AMBIENT(0));
+    const aiString missingElsewhere("D:\\art\\gone.png");
+    material.AddProperty(&missingElsewhere, AI_MATKEY_TEXTURE_SPECULAR(0));
     shared.Convert(Flushed(true));
 
     ASSERT_EQ(shared.scene.textures.size(), 1u);
@@ -253,10 +255,18 @@ TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
     ASSERT_TRUE(style.diffuseTextureId);
     EXPECT_EQ(*style.diffuseTextureId, texture.id);
     EXPECT_FALSE(style.ambientTextureId);
+    EXPECT_FALSE(style.specularTextureId);
+    // The warning names every place looked at: once when the reference
+    // points beside the model already.
     EXPECT_THAT(
         shared.warnings,
         testing::Contains("texture 'missing.png' of material 'Brushed Steel' not found at '" +
                           temp.File("missing.png") + "'; the material is exported without it"));
+    EXPECT_THAT(shared.warnings,
+                testing::Contains("texture 'D:\\art\\gone.png' of material 'Brushed Steel' "
+                                  "not found at '" +
+                                  temp.File("D:/art/gone.png") + "' or '" + temp.File("gone.png") +
+                                  "'; the material is exported without it"));
 }
 
 } // namespace

@@ -21,6 +21,18 @@ std::string AsciiLower(const std::string& text) {
     return boost::algorithm::to_lower_copy(text, std::locale::classic());
 }
 
+// "'A'", "'A' or 'B'", "'A', 'B' or 'C'".
+std::string PlacesText(const std::vector<fs::path>& places) {
+    std::string text;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (i > 0) {
+            text += i + 1 == places.size() ? " or " : ", ";
+        }
+        text += "'" + Utf8FromPath(places[i]) + "'";
+    }
+    return text;
+}
+
 } // namespace
 
 TextureResolver::TextureResolver(const aiScene& model, fs::path modelFolder,
@@ -41,18 +53,18 @@ std::string TextureResolver::TextureId(const std::string& reference,
         const unsigned index = static_cast<unsigned>(embeddedIndex);
         image = embedded_.ImageFile(*model_.mTextures[index], index);
     } else {
-        const fs::path expected = ExpectedPath(reference);
-        image = FindImage(expected);
-        if (image.empty()) {
-            // Models often keep the absolute path of the machine they were
-            // made on; their images travel beside them.
-            image = FindImage(modelFolder_ / expected.filename());
+        const std::vector<fs::path> places = Places(reference);
+        for (const fs::path& place : places) {
+            image = FindImage(place);
+            if (!image.empty()) {
+                break;
+            }
         }
         if (image.empty()) {
             if (missingReported_.insert(reference).second) {
                 warnings_.push_back("texture '" + reference + "' of material '" + materialName +
-                                    "' not found at '" + Utf8FromPath(expected) +
-                                    "'; the material is exported without it");
+                                    "' not found at " + PlacesText(places) +
+                                    "; the material is exported without it");
             }
             return std::string();
         }
@@ -86,6 +98,17 @@ fs::path TextureResolver::ExpectedPath(const std::string& reference) const {
         image = modelFolder_ / image;
     }
     return image.lexically_normal();
+}
+
+std::vector<fs::path> TextureResolver::Places(const std::string& reference) const {
+    const fs::path expected = ExpectedPath(reference);
+    // Models often keep the absolute path of the machine they were made on;
+    // their images travel beside them.
+    const fs::path beside = (modelFolder_ / expected.filename()).lexically_normal();
+    if (beside == expected) {
+        return {expected};
+    }
+    return {expected, beside};
 }
 
 fs::path TextureResolver::FindImage(const fs::path& image) const {

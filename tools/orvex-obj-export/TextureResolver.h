@@ -36,10 +36,12 @@ public:
 
     // The id of the scene's texture for the reference, added on first use.
     // Empty when the image can't be found; a warning then names the material
-    // and the path looked for, once per reference.
+    // and every path looked for, once per reference.
     std::string TextureId(const std::string& reference, const std::string& materialName);
 
 private:
+    // The paths to look for the reference at, in order, without repeats.
+    std::vector<boost::filesystem::path> Places(const std::string& reference) const;
     // Where the reference points, from the model's folder.
     boost::filesystem::path ExpectedPath(const std::string& reference) const;
     // The image at that path, or at a path differing only in the case of
