@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace Orvex {
 
@@ -105,6 +107,10 @@ public:
     UTF16String textureFolder;
     // The Kd colour of render styles without a diffuse colour.
     Color defaultColor;
+    // Every part file name handed out, with ASCII letters in lower case: on
+    // the case-insensitive file systems of Windows and macOS, parts "Bracket"
+    // and "BRACKET" would otherwise share one file.
+    std::set<std::wstring> foldedPartFileNames;
 };
 
 } // namespace Orvex

@@ -41,6 +41,18 @@ UTF16String FileNamePart(const UTF16String& partName) {
     return UTF16String(std::move(text));
 }
 
+// The text with ASCII letters in lower case, as case-insensitive file systems
+// compare names (they fold more than ASCII; names that differ in other
+// letters only are still taken for different files).
+std::wstring FoldAsciiCase(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c >= L'A' && c <= L'Z') {
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
@@ -73,7 +85,9 @@ void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
 // extension, and parts "A" and "A.obj" would share model_A.mtl (part "A.mtl"
 // would even be overwritten by its own MTL file), so the part's dots become
 // "_" there. A part file never takes the texture folder's path (part
-// "textures" beside model_textures): the next unique name is used instead.
+// "textures" beside model_textures): the next unique name is used instead,
+// and so it is for a name that differs from one handed out before only in
+// the case of its letters, as Windows and macOS would take both for one file.
 // An unnamed part is called "unnamed", so unnamed parts get distinct files
 // too.
 UTF8String OBJConsumerImpl::PartFilePath(const UTF8String& path, IPart* part) {
@@ -98,14 +112,17 @@ UTF8String OBJConsumerImpl::PartFilePath(const UTF8String& path, IPart* part) {
         std::replace(undotted.begin(), undotted.end(), L'.', L'_');
         name = UTF16String(std::move(undotted));
     }
-    // Ends at the second name at the latest: the generator never gives a
-    // name twice.
+    // Ends: the generator never gives a name twice, and each name taken
+    // rules out one folded name at the most.
+    const std::wstring foldedTextureFolder = FoldAsciiCase(textureFolder.Str());
     for (;;) {
+        const UTF16String unique = partFileNames->MakeUniqueName(name);
         UTF8String suffix("_");
-        suffix += UTF8String(partFileNames->MakeUniqueName(name));
+        suffix += UTF8String(unique);
         UTF8String partPath(path);
         partPath.Insert(position, suffix);
-        if (UTF16String(partPath) != textureFolder) {
+        if (FoldAsciiCase(UTF16String(partPath).Str()) != foldedTextureFolder &&
+            foldedPartFileNames.insert(FoldAsciiCase(unique.Str())).second) {
             return partPath;
         }
     }

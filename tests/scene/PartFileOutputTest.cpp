@@ -70,6 +70,27 @@ TEST(PartFilePath, SuffixNeverLandsInAFolderName) {
     }
 }
 
+// Windows and macOS compare file names without regard to case: parts whose
+// names differ only in it still get files of their own there, and none takes
+// the texture folder's name.
+TEST(PartFilePath, NamesDifferingOnlyInCaseGetFilesOfTheirOwn) {
+    OBJConsumerOptions options;
+    OBJConsumerImpl consumer(UTF16String(UTF8String("/out/model")), &options);
+    const struct {
+        const wchar_t* partName;
+        const char* expected;
+    } cases[] = {
+        {L"Bracket", "/out/model_Bracket"},
+        {L"BRACKET", "/out/model_BRACKET_1"},
+        {L"bracket_1", "/out/model_bracket_1_1"},
+        {L"Textures", "/out/model_Textures_1"},
+    };
+    for (const auto& c : cases) {
+        MemoryPart part("p", c.partName);
+        EXPECT_EQ(consumer.PartFilePath("/out/model", &part).Str(), c.expected);
+    }
+}
+
 // With an output file name without an extension, parts whose names end like
 // a file name's extension, or equal the texture folder's suffix, still get
 // an OBJ file and an MTL file of their own, and no file takes the texture
