@@ -394,6 +394,28 @@ TEST(ExportOutput, NonAsciiOutputPathWithTextures) {
     }
 }
 
+// glTF image URIs are percent-encoded; assimp hands them over as written.
+TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
+    TempDir temp;
+    const fs::path source = fs::path(TestModel("glTF2/BoxTextured-glTF/BoxTextured.gltf"));
+    std::string gltf = ReadFile(source);
+    const std::string uri = "\"uri\": \"CesiumLogoFlat.png\"";
+    ASSERT_NE(gltf.find(uri), std::string::npos);
+    gltf.replace(gltf.find(uri), uri.size(), "\"uri\": \"Cesium%20L%C3%B6go.png\"");
+    WriteFile(temp.Path() / "box.gltf", gltf);
+    fs::copy_file(source.parent_path() / "BoxTextured0.bin", temp.Path() / "BoxTextured0.bin");
+    fs::copy_file(source.parent_path() / "CesiumLogoFlat.png", temp.Path() / "Cesium Lögo.png");
+
+    const ExportRun run = RunExport({temp.File("box.gltf"), temp.File("out.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, IsEmpty());
+    EXPECT_THAT(run.out, HasSubstr(", 1 texture copied, "));
+    const ObjContent obj = ReadObj(temp.Path() / "out.obj");
+    ASSERT_EQ(obj.materials.size(), 1u);
+    EXPECT_EQ(obj.materials[0].diffuse_texname, "out/Cesium Lögo.png");
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() / obj.materials[0].diffuse_texname));
+}
+
 // The files of the invalid/ folder, but malformed2.obj, which both assimp and
 // tinyobjloader read (see below), and OutOfMemory.off, whose vertex count
 // wraps inside assimp's reader to about 1.35 billion: assimp then fills some

@@ -147,7 +147,7 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
         AddPart(scene, stem).children = walk.MeshIds();
     }
 
-    TextureResolver textures(model, path.parent_path(), embedded, scene, warnings);
+    TextureResolver textures(model, path, embedded, scene, warnings);
     MaterialConverter materials(textures);
     for (unsigned index : walk.UsedMaterials()) {
         materials.Add(*model.mMaterials[index], index, scene);

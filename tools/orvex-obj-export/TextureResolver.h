@@ -26,11 +26,12 @@ namespace orvex_export {
 // separator (models authored on Windows). When no file has the exact name,
 // a file in the same folder whose name differs only in ASCII case is taken,
 // as Windows would find it; failing that, the image of that name in the
-// model's own folder.
+// model's own folder. The references of glTF models are URIs: when the text
+// as given finds nothing, it is percent-decoded and looked for again.
 class TextureResolver {
 public:
     // All references are kept until the resolver goes.
-    TextureResolver(const aiScene& model, boost::filesystem::path modelFolder,
+    TextureResolver(const aiScene& model, const boost::filesystem::path& modelFile,
                     EmbeddedTextureFolder& embedded, Orvex::MemoryScene& scene,
                     std::vector<std::string>& warnings);
 
@@ -50,6 +51,8 @@ private:
 
     const aiScene& model_;
     boost::filesystem::path modelFolder_;
+    // glTF and GLB: references are percent-encoded URIs.
+    bool percentEncoded_;
     EmbeddedTextureFolder& embedded_;
     Orvex::MemoryScene& scene_;
     std::vector<std::string>& warnings_;
