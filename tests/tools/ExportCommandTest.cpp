@@ -417,16 +417,13 @@ TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
 }
 
 // The files of the invalid/ folder, but malformed2.obj, which both assimp and
-// tinyobjloader read (see below), and OutOfMemory.off, whose vertex count
-// wraps inside assimp's reader to about 1.35 billion: assimp then fills some
-// 16 GB before it gives up, which would starve the tests running beside it.
+// tinyobjloader read (see below).
 std::vector<std::string> InvalidModels() {
     std::vector<std::string> names;
     const fs::path folder = fs::path(ORVEX_ASSIMP_MODELS) / "invalid";
     if (fs::is_directory(folder)) {
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            if (entry.path().filename() != "malformed2.obj" &&
-                entry.path().filename() != "OutOfMemory.off") {
+            if (entry.path().filename() != "malformed2.obj") {
                 names.push_back(entry.path().filename().string());
             }
         }

@@ -115,6 +115,61 @@ TEST(ExportFailure, OutputIsTheInputModel) {
     EXPECT_EQ(ReadFile(model), before);
 }
 
+// assimp's OFF reader reserves memory for the header's counts before it reads
+// on; counts that the file's size can't hold are refused first.
+struct OffHeaderCase {
+    const char* name;
+    std::string content;
+    std::string reason;
+};
+
+void PrintTo(const OffHeaderCase& header, std::ostream* os) {
+    *os << header.name;
+}
+
+class OffHeaderCounts : public ::testing::TestWithParam<OffHeaderCase> {};
+
+TEST_P(OffHeaderCounts, BeyondTheFileSizeAreRefused) {
+    TempDir temp;
+    const std::string model = temp.File("model.off");
+    WriteFile(model, GetParam().content);
+    const std::string bytes = std::to_string(GetParam().content.size()) + " bytes can hold";
+    EXPECT_THAT(FailureLine(RunExport({model, temp.File("out.obj")})),
+                HasSubstr("cannot read '" + model + "': declares " + GetParam().reason +
+                          ", more than its " + bytes));
+    EXPECT_FALSE(fs::exists(temp.Path() / "out.obj"));
+}
+
+const std::string triangle = "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportFailure, OffHeaderCounts,
+    ::testing::Values(
+        OffHeaderCase{"Vertices", "OFF\n353535235358 1 0\n" + triangle, "353535235358 vertices"},
+        OffHeaderCase{"Faces", "OFF\n3 4000000000 0\n" + triangle, "4000000000 faces"},
+        OffHeaderCase{"CountsOnTheKeywordLine", "COFF 99999999999 1 0\n" + triangle,
+                      "99999999999 vertices"},
+        OffHeaderCase{"DimensionBeforeTheCounts", "nOFF\n3\n5000000000 1 0\n" + triangle,
+                      "5000000000 vertices"},
+        OffHeaderCase{"CommentsAndNoKeyword",
+                      "# by hand\n# no keyword\n3 7000000000 0\n" + triangle, "7000000000 faces"},
+        OffHeaderCase{"CountBeyond64Bits", "OFF\n3 123456789012345678901234567890 0\n" + triangle,
+                      "18446744073709551615 faces"}),
+    [](const ::testing::TestParamInfo<OffHeaderCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Headers the check reads, with counts the file holds, pass on to assimp.
+TEST(OffHeaderCounts, CountsTheFileCanHoldAreRead) {
+    TempDir temp;
+    for (const std::string& content :
+         {"OFF\n3 1 0\n" + triangle, "nOFF\n3\n3 1 0\n" + triangle, "3 1 0\n" + triangle}) {
+        WriteFile(temp.Path() / "model.off", content);
+        const ExportRun run = RunExport({"--quiet", temp.File("model.off"), temp.File("out.obj")});
+        EXPECT_EQ(run.status, 0) << content << run.err;
+    }
+}
+
 // The plug-in's own failure to open the OBJ file reaches the user as its
 // exception describes it. The test runs as root in CI, where permissions
 // don't stop writes, so it takes a folder that no one can create files in.

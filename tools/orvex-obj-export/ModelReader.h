@@ -37,7 +37,9 @@ public:
     ~ModelReader();
 
     // Throws ModelError naming the path and assimp's reason when the model
-    // can't be read, and when it holds no polygon mesh.
+    // can't be read, and when it holds no polygon mesh; for an OFF file also
+    // when its header declares more vertices or faces than the file can hold,
+    // before assimp reserves memory for them.
     const aiScene& Read(const std::string& utf8Path, bool triangulate);
 
     // The errors the reader recovered from while reading the last model, such
