@@ -10,6 +10,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -415,6 +422,91 @@ TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
     EXPECT_EQ(obj.materials[0].diffuse_texname, "out/Cesium Lögo.png");
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / obj.materials[0].diffuse_texname));
 }
+
+// Root reads every folder whatever its permissions; for as long as this
+// lives, the process gives up that override so that they count. Only the
+// effective set changes: the destructor takes the override back.
+#ifdef __linux__
+class FolderPermissionsEnforced {
+public:
+    FolderPermissionsEnforced() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0;
+        if (syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    FolderPermissionsEnforced(const FolderPermissionsEnforced&) = delete;
+    FolderPermissionsEnforced& operator=(const FolderPermissionsEnforced&) = delete;
+    ~FolderPermissionsEnforced() {
+        if (dropped_) {
+            syscall(SYS_capset, &header_, saved_);
+        }
+    }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+    bool dropped_ = false;
+};
+#else
+// Elsewhere the tests don't run with an override to give up.
+class FolderPermissionsEnforced {};
+#endif
+
+struct UnsearchableTexture {
+    const char* name;
+    // Makes what the map_Kd path leads into, in the model's folder.
+    void (*make)(const fs::path& folder);
+};
+
+void PrintTo(const UnsearchableTexture& texture, std::ostream* os) {
+    *os << texture.name;
+}
+
+class UnsearchableTexturePath : public ::testing::TestWithParam<UnsearchableTexture> {};
+
+// A texture that can't be looked for is a missing texture: a warning, and
+// the export goes on.
+TEST_P(UnsearchableTexturePath, IsAWarningNotAFailure) {
+    TempDir temp;
+    WriteFile(temp.Path() / "box.obj",
+              "mtllib box.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n");
+    WriteFile(temp.Path() / "box.mtl", "newmtl wood\nKd 1 1 1\nmap_Kd inside/wood.png\n");
+    GetParam().make(temp.Path());
+    ExportRun run;
+    {
+        FolderPermissionsEnforced enforced;
+        run = RunExport({temp.File("box.obj"), temp.File("out.obj")});
+    }
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err,
+                HasSubstr("texture 'inside/wood.png' of material 'wood' not found at '" +
+                          temp.File("inside/wood.png") + "' or '" + temp.File("wood.png") + "'"));
+    EXPECT_THAT(run.out, HasSubstr(", 0 textures copied, "));
+    EXPECT_EQ(ReadObj(temp.Path() / "out.obj").shapes.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportOutput, UnsearchableTexturePath,
+    ::testing::Values(
+        // Searchable but not listable: the file is missing, and the search
+        // for another case of its name can't read the folder.
+        UnsearchableTexture{"FolderWithoutReadPermission",
+                            [](const fs::path& folder) {
+                                fs::create_directory(folder / "inside");
+                                ASSERT_EQ(::chmod((folder / "inside").c_str(), 0311), 0);
+                            }},
+        UnsearchableTexture{"LinkLoop",
+                            [](const fs::path& folder) {
+                                fs::create_directory_symlink("inside", folder / "inside");
+                            }}),
+    [](const ::testing::TestParamInfo<UnsearchableTexture>& info) {
+        return std::string(info.param.name);
+    });
 
 // The files of the invalid/ folder, but malformed2.obj, which both assimp and
 // tinyobjloader read (see below).

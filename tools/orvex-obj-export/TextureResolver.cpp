@@ -181,18 +181,24 @@ std::vector<fs::path> TextureResolver::Places(const std::string& reference) cons
 }
 
 fs::path TextureResolver::FindImage(const fs::path& image) const {
-    if (fs::is_regular_file(image)) {
+    // A path the file system won't look into (a folder without read
+    // permission, a loop of links) holds no image: the texture is then left
+    // out with a warning, as a missing one is, instead of ending the export.
+    boost::system::error_code error;
+    if (fs::is_regular_file(image, error)) {
         return image;
     }
     const fs::path folder = image.parent_path();
-    if (!fs::is_directory(folder)) {
+    if (!fs::is_directory(folder, error)) {
         return fs::path();
     }
     const std::string wanted = AsciiLower(Utf8FromPath(image.filename()));
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        if (AsciiLower(Utf8FromPath(entry.path().filename())) == wanted &&
-            fs::is_regular_file(entry.status())) {
-            return entry.path();
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        boost::system::error_code statusError;
+        if (AsciiLower(Utf8FromPath(entry->path().filename())) == wanted &&
+            fs::is_regular_file(entry->status(statusError))) {
+            return entry->path();
         }
     }
     return fs::path();

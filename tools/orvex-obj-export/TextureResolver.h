@@ -46,7 +46,8 @@ private:
     // Where the reference points, from the model's folder.
     boost::filesystem::path ExpectedPath(const std::string& reference) const;
     // The image at that path, or at a path differing only in the case of
-    // the file name; empty when there is none.
+    // the file name; empty when there is none, and when the file system
+    // refuses to look.
     boost::filesystem::path FindImage(const boost::filesystem::path& image) const;
 
     const aiScene& model_;
