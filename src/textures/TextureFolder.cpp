@@ -21,7 +21,8 @@ namespace Orvex {
 // anything but a directory is passed over for the name followed by "_1", "_2"
 // and so on; an existing directory is reused as it is. Control characters in
 // the folder's name become "_", as the name reaches every map line of the MTL
-// file and a line break there would split them. Nothing is created.
+// file and a line break there would split them, and so does '\' outside
+// Windows (SanitizeDerivedFileName). Nothing is created.
 UTF16String OBJConsumerImpl::ChooseTextureFolder(const UTF16String& path) {
     const std::wstring& text = path.Str();
     const std::size_t nameStart = FileNameStart(path);
@@ -29,7 +30,7 @@ UTF16String OBJConsumerImpl::ChooseTextureFolder(const UTF16String& path) {
     const bool hasExtension = dot != std::wstring::npos && dot > nameStart &&
                               !NamesNoEntry(text.substr(nameStart, dot - nameStart));
     const UTF16String folderName =
-        ReplaceControlCharacters(hasExtension ? UTF16String(text.substr(nameStart, dot - nameStart))
+        SanitizeDerivedFileName(hasExtension ? UTF16String(text.substr(nameStart, dot - nameStart))
                                               : UTF16String(text.substr(nameStart)) + L"_textures");
     const UTF16String base = UTF16String(text.substr(0, nameStart)) + folderName;
 

@@ -1,5 +1,6 @@
 #include "writer/NameSanitizer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,14 @@ UTF16String ReplaceControlCharacters(const UTF16String& name) {
             c = L'_';
         }
     }
+    return UTF16String(std::move(text));
+}
+
+UTF16String SanitizeDerivedFileName(const UTF16String& name) {
+    std::wstring text = ReplaceControlCharacters(name).Str();
+#if !defined(_WIN32)
+    std::replace(text.begin(), text.end(), L'\\', L'_');
+#endif
     return UTF16String(std::move(text));
 }
 

@@ -11,4 +11,12 @@ namespace Orvex {
 // MTL line nor a file name, and the names stay distinct as written.
 UTF16String ReplaceControlCharacters(const UTF16String& name);
 
+// The name of a file or folder that is named after the output file and
+// written into the lines of the files (the MTL file, the texture folder):
+// control characters become "_", and so does '\' outside Windows. There it
+// is an ordinary character of a file name, but readers of files authored on
+// Windows take it for a separator, and would look for "a\b/wood.png" in a
+// folder "a".
+UTF16String SanitizeDerivedFileName(const UTF16String& name);
+
 } // namespace Orvex

@@ -91,6 +91,18 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"NonAsciiNames", u8"Ærø/模型.obj", {u8"Ærø/模型"}, {}, {}, u8"Ærø/模型_1"}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.label); });
 
+#if !defined(_WIN32)
+// Outside Windows '\' is a character of the output's file name, but the
+// folder's name goes into map lines, where readers would take it for a
+// separator and look for "a\b/wood.png" in a folder "a".
+TEST(TextureFolderName, BackslashOfTheFileNameBecomesAnUnderscore) {
+    TempDir temp;
+    Orvex::OBJConsumerOptions options;
+    const Orvex::OBJConsumerImpl impl(HostPath(temp.Path() / "a\\b.obj"), &options);
+    EXPECT_EQ(FsPath(impl.textureFolder), temp.Path() / "a_b");
+}
+#endif
+
 TEST(TextureFolderLocale, NonAsciiOutputPathWorksInTheCLocale) {
     TempDir temp;
     const CLocaleScope cLocale;

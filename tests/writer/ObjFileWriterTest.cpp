@@ -77,6 +77,11 @@ TEST_F(ObjFileWriter, MtlFileLiesBesideTheObjFile) {
         {"my model.obj", "my_model.mtl", "mtllib my_model.mtl\n"},
         // A line break, or a NEL (U+0085), would split the "mtllib" line.
         {"line\nbreak\xC2\x85.obj", "line_break_.mtl", "mtllib line_break_.mtl\n"},
+#if !defined(_WIN32)
+        // Outside Windows '\' belongs to the file name; readers that take it
+        // for a separator would look for "b.mtl" in a folder "a".
+        {"a\\b.obj", "a_b.mtl", "mtllib a_b.mtl\n"},
+#endif
     };
     for (const auto& c : cases) {
         Write({}, c.obj);
