@@ -7,6 +7,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <regex>
+
 namespace orvex_test {
 namespace {
 
@@ -113,6 +116,79 @@ TEST(ExportFailure, OutputIsTheInputModel) {
     EXPECT_THAT(FailureLine(RunExport({model, model})),
                 HasSubstr("cannot write '" + model + "': it is the model being read"));
     EXPECT_EQ(ReadFile(model), before);
+}
+
+// The files an export writes beside OUTPUT: its MTL file, or under
+// --per-part the part files and theirs. None may be the model being read.
+struct OverwrittenInput {
+    const char* name;
+    const char* model;
+    const char* output;
+    bool perPart;
+    const char* reason;
+};
+
+void PrintTo(const OverwrittenInput& input, std::ostream* os) {
+    *os << input.name;
+}
+
+class InputAmongTheWrittenFiles : public ::testing::TestWithParam<OverwrittenInput> {};
+
+TEST_P(InputAmongTheWrittenFiles, IsRefusedAndKept) {
+    const OverwrittenInput& param = GetParam();
+    TempDir temp;
+    const std::string model = temp.File(param.model);
+    fs::copy_file(TestModel("OBJ/box.obj"), model);
+    const std::string before = ReadFile(model);
+    std::vector<std::string> arguments = {model, temp.File(param.output)};
+    if (param.perPart) {
+        arguments.insert(arguments.begin(), "--per-part");
+    }
+    const std::string reason =
+        std::regex_replace(param.reason, std::regex("DIR/"), temp.Path().string() + "/");
+    EXPECT_THAT(FailureLine(RunExport(arguments)),
+                HasSubstr("cannot write '" + temp.File(param.output) + "'" + reason));
+    EXPECT_EQ(ReadFile(model), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportFailure, InputAmongTheWrittenFiles,
+    ::testing::Values(
+        OverwrittenInput{"OutputsMtl", "out.mtl", "out.obj", false,
+                         ": its MTL file 'DIR/out.mtl' is the model being read"},
+        OverwrittenInput{"OutputsMtlWithSpacesAsUnderscores", "my_box.mtl", "my box.obj", false,
+                         ": its MTL file 'DIR/my_box.mtl' is the model being read"},
+        OverwrittenInput{"PartFile", "out_Cube.obj", "out.obj", true,
+                         " part by part: its part files 'DIR/out_<part>.obj' and their MTL "
+                         "files could overwrite the model being read"},
+        OverwrittenInput{"PartMtlFile", "out_Cube.mtl", "out.obj", true,
+                         " part by part: its part files 'DIR/out_<part>.obj' and their MTL "
+                         "files could overwrite the model being read"},
+        OverwrittenInput{"PartMtlFileWithSpacesAsUnderscores", "my_box_Cube.mtl", "my box.obj",
+                         true,
+                         " part by part: its part files 'DIR/my_box_<part>.obj' and their MTL "
+                         "files could overwrite the model being read"}),
+    [](const ::testing::TestParamInfo<OverwrittenInput>& info) {
+        return std::string(info.param.name);
+    });
+
+// Names that only look like the written files are exported.
+TEST(InputAmongTheWrittenFiles, LookAlikesAreExported) {
+    TempDir temp;
+    const struct {
+        const char* model;
+        bool perPart;
+    } cases[] = {{"out_Cube.obj", false}, {"outer.obj", true}, {"out_Cube.ply.txt", true}};
+    for (const auto& c : cases) {
+        fs::copy_file(TestModel("OBJ/box.obj"), temp.Path() / c.model);
+        std::vector<std::string> arguments = {"--quiet", temp.File(c.model), temp.File("out.obj")};
+        if (c.perPart) {
+            arguments.push_back("--per-part");
+        }
+        const ExportRun run = RunExport(arguments);
+        EXPECT_EQ(run.status, 0) << c.model << ": " << run.err;
+    }
 }
 
 // assimp's OFF reader reserves memory for the header's counts before it reads

@@ -36,6 +36,70 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
+// The plug-in's MTL file names have spaces and control characters (and '\'
+// outside Windows) as '_', so that an "mtllib" line names one file.
+std::string DerivedFileName(std::string name) {
+#if defined(_WIN32)
+    const bool backslashInName = false;
+#else
+    const bool backslashInName = true;
+#endif
+    for (char& c : name) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == ' ' || byte < 0x20 || byte == 0x7F || (c == '\\' && backslashInName)) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) {
+    if (text.size() < lowerEnd.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < lowerEnd.size(); ++i) {
+        const char c = text[text.size() - lowerEnd.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerEnd[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// OUTPUT is not the only file an export writes: beside it goes its MTL file
+// (OUTPUT's name up to ".obj", as DerivedFileName makes it, with ".mtl"),
+// and under --per-part the part files instead, named with "_<part>" inserted
+// before the first ".obj" of OUTPUT's name, each with its MTL file. A model
+// that is one of them would be written over while it is read.
+void CheckDerivedFilesSpareInput(const CommandLine& commandLine, const fs::path& input,
+                                 const fs::path& output) {
+    const std::string outputName = Utf8FromPath(output.filename());
+    const std::string prefix = outputName.substr(0, outputName.find(".obj"));
+    const std::string shownFolder =
+        commandLine.output.substr(0, commandLine.output.size() - outputName.size());
+    const fs::path mtl = output.parent_path() / PathFromUtf8(DerivedFileName(prefix) + ".mtl");
+    if (fs::exists(mtl) && fs::equivalent(input, mtl)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
+                         Quoted(shownFolder + DerivedFileName(prefix) + ".mtl") +
+                         " is the model being read");
+    }
+    if (!commandLine.perPart ||
+        !fs::equivalent(fs::absolute(input).parent_path(), output.parent_path())) {
+        return;
+    }
+    const std::string inputName = Utf8FromPath(input.filename());
+    const bool partFileName =
+        EndsWithIgnoringCase(inputName, ".obj") || EndsWithIgnoringCase(inputName, ".mtl");
+    for (const std::string& start : {prefix + "_", DerivedFileName(prefix) + "_"}) {
+        if (partFileName && inputName.compare(0, start.size(), start) == 0) {
+            throw ModelError("cannot write " + Quoted(commandLine.output) +
+                             " part by part: its part files " +
+                             Quoted(shownFolder + start + "<part>.obj") +
+                             " and their MTL files could overwrite the model being read");
+        }
+    }
+}
+
 // Refuses, before anything is read, an export that can't succeed or would
 // destroy its own input.
 void CheckPaths(const CommandLine& commandLine) {
@@ -63,6 +127,7 @@ void CheckPaths(const CommandLine& commandLine) {
         throw ModelError("cannot write " + Quoted(commandLine.output) +
                          ": it is the model being read");
     }
+    CheckDerivedFilesSpareInput(commandLine, input, output);
 }
 
 void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
