@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace orvex_test {
@@ -69,15 +70,26 @@ TEST(EmbeddedTextureFolder, CompressedDataKeepsItsBytesAndNames) {
     EXPECT_EQ(ReadFile(file.string()), jpeg);
     // Asked again: the same file, not a second one.
     EXPECT_EQ(folder.ImageFile(*named, 0), file);
-    // File systems that ignore case would see one file.
-    EXPECT_EQ(folder.ImageFile(*sameName, 1).filename().string(), "WOOD_1.jpg");
-    EXPECT_EQ(folder.ImageFile(*unnamed, 2).filename().string(), "model_texture2.png");
-    EXPECT_EQ(folder.ImageFile(*noExtension, 3).filename().string(), "brick.png");
-    EXPECT_EQ(folder.ImageFile(*unsafe, 4).filename().string(), "a_b_.png");
-    EXPECT_EQ(folder.ImageFile(*dots, 5).filename().string(), "model_texture5.jpg");
-    for (bfs::path written : {file, folder.ImageFile(*dots, 5)}) {
-        EXPECT_EQ(written.parent_path(), file.parent_path());
+    const std::vector<bfs::path> others = {
+        folder.ImageFile(*sameName, 1), folder.ImageFile(*unnamed, 2),
+        folder.ImageFile(*noExtension, 3), folder.ImageFile(*unsafe, 4),
+        folder.ImageFile(*dots, 5)};
+    std::vector<std::string> names;
+    for (const bfs::path& other : others) {
+        names.push_back(other.filename().string());
+        // Path parts of the names ("..", "C:/elsewhere") lead nowhere else.
+        EXPECT_EQ(other.parent_path(), file.parent_path()) << other;
     }
+    // File systems that ignore case would see one file in wood.jpg and WOOD.jpg.
+    EXPECT_EQ(names, (std::vector<std::string>{"WOOD_1.jpg", "model_texture2.png", "brick.png",
+                                               "a_b_.png", "model_texture5.jpg"}));
+    // And the folder holds these files and nothing else.
+    std::set<std::string> listed;
+    for (const bfs::directory_entry& entry : bfs::directory_iterator(file.parent_path())) {
+        listed.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(listed, (std::set<std::string>{"wood.jpg", "WOOD_1.jpg", "model_texture2.png",
+                                             "brick.png", "a_b_.png", "model_texture5.jpg"}));
 }
 
 TEST(EmbeddedTextureFolder, RemovedWhenDoneAndWhenCutShort) {

@@ -11,11 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#ifdef __linux__
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <array>
@@ -422,40 +417,6 @@ TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
     EXPECT_EQ(obj.materials[0].diffuse_texname, "out/Cesium Lögo.png");
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / obj.materials[0].diffuse_texname));
 }
-
-// Root reads every folder whatever its permissions; for as long as this
-// lives, the process gives up that override so that they count. Only the
-// effective set changes: the destructor takes the override back.
-#ifdef __linux__
-class FolderPermissionsEnforced {
-public:
-    FolderPermissionsEnforced() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (syscall(SYS_capget, &header_, saved_) != 0) {
-            return;
-        }
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        dropped_ = syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    FolderPermissionsEnforced(const FolderPermissionsEnforced&) = delete;
-    FolderPermissionsEnforced& operator=(const FolderPermissionsEnforced&) = delete;
-    ~FolderPermissionsEnforced() {
-        if (dropped_) {
-            syscall(SYS_capset, &header_, saved_);
-        }
-    }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-    bool dropped_ = false;
-};
-#else
-// Elsewhere the tests don't run with an override to give up.
-class FolderPermissionsEnforced {};
-#endif
 
 struct UnsearchableTexture {
     const char* name;

@@ -9,6 +9,7 @@
 
 #include <iterator>
 #include <regex>
+#include <set>
 
 namespace orvex_test {
 namespace {
@@ -247,16 +248,41 @@ TEST(OffHeaderCounts, CountsTheFileCanHoldAreRead) {
 }
 
 // The plug-in's own failure to open the OBJ file reaches the user as its
-// exception describes it. The test runs as root in CI, where permissions
-// don't stop writes, so it takes a folder that no one can create files in.
+// exception describes it. The folder is read-only, and permissions count for
+// root too while FolderPermissionsEnforced lives.
 TEST(ExportFailure, OutputNotWritable) {
-    if (!fs::is_directory("/proc/self")) {
-        GTEST_SKIP() << "needs /proc";
+    TempDir temp;
+    const fs::path folder = temp.Path() / "read-only";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string output = (folder / "cube.obj").string();
+    ExportRun run;
+    {
+        FolderPermissionsEnforced enforced;
+        run = RunExport({TestModel("PLY/cube.ply"), output});
     }
-    const std::string output = "/proc/orvex-obj-export-test.obj";
-    EXPECT_THAT(FailureLine(RunExport({TestModel("PLY/cube.ply"), output})),
-                HasSubstr("'" + output + "'"));
-    EXPECT_FALSE(fs::exists(output));
+    const std::string line = FailureLine(run);
+    EXPECT_THAT(line, HasSubstr("'" + output + "'"));
+    EXPECT_THAT(line, HasSubstr("Permission denied"));
+}
+
+// A write that fails half-way (the OBJ file is a link to /dev/full) is an
+// error naming the file, and leaves no MTL file behind.
+TEST(ExportFailure, OutputDeviceFull) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "needs /dev/full";
+    }
+    TempDir temp;
+    fs::create_symlink("/dev/full", temp.Path() / "cube.obj");
+    const std::string line =
+        FailureLine(RunExport({TestModel("PLY/cube.ply"), temp.File("cube.obj")}));
+    EXPECT_THAT(line, HasSubstr("'" + temp.File("cube.obj") + "'"));
+    EXPECT_THAT(line, HasSubstr("No space left on device"));
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path())) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::set<std::string>{"cube.obj"});
 }
 
 } // namespace

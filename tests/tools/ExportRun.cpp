@@ -6,6 +6,14 @@
 
 #include <sstream>
 
+#ifdef __linux__
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#endif
+
 namespace orvex_test {
 
 ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress) {
@@ -17,6 +25,39 @@ ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress
     run.err = err.str();
     return run;
 }
+
+#ifdef __linux__
+namespace {
+
+constexpr std::uint32_t fileAccessOverrides =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+} // namespace
+
+FolderPermissionsEnforced::FolderPermissionsEnforced() {
+    static_assert(sizeof(saved_) == 2 * sizeof(__user_cap_data_struct), "two capability words");
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2];
+    if (syscall(SYS_capget, &header, data) != 0 || (data[0].effective & fileAccessOverrides) == 0) {
+        return;
+    }
+    std::memcpy(saved_, data, sizeof(saved_));
+    data[0].effective &= ~fileAccessOverrides;
+    dropped_ = syscall(SYS_capset, &header, data) == 0;
+}
+
+FolderPermissionsEnforced::~FolderPermissionsEnforced() {
+    if (dropped_) {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2];
+        std::memcpy(data, saved_, sizeof(saved_));
+        syscall(SYS_capset, &header, data);
+    }
+}
+#else
+FolderPermissionsEnforced::FolderPermissionsEnforced() = default;
+FolderPermissionsEnforced::~FolderPermissionsEnforced() = default;
+#endif
 
 std::string TestModel(const std::string& relativePath) {
     const std::filesystem::path model = std::filesystem::path(ORVEX_ASSIMP_MODELS) / relativePath;

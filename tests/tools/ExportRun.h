@@ -2,6 +2,7 @@
 
 #include <tiny_obj_loader.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,23 @@ struct ExportRun {
 };
 
 ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress = false);
+
+// Root reads and writes every folder whatever its permissions; for as long as
+// this lives, the process gives up that override so that they count. Only
+// the effective capabilities change: the destructor takes the override back.
+// Does nothing for other users, and outside Linux.
+class FolderPermissionsEnforced {
+public:
+    FolderPermissionsEnforced();
+    FolderPermissionsEnforced(const FolderPermissionsEnforced&) = delete;
+    FolderPermissionsEnforced& operator=(const FolderPermissionsEnforced&) = delete;
+    ~FolderPermissionsEnforced();
+
+private:
+    // The capability sets as they were, in the kernel's layout.
+    std::uint32_t saved_[6] = {};
+    bool dropped_ = false;
+};
 
 // A model of assimp-testmodels, by its path below the package's folder; fails
 // the test when the package is not installed.
