@@ -396,6 +396,20 @@ TEST(ExportOutput, NonAsciiOutputPathWithTextures) {
     }
 }
 
+// BoxWithInfinites.glb holds infinite and NaN positions: exported as they
+// are, with one warning naming the file.
+TEST(ExportOutput, NonFinitePositionsGiveOneWarning) {
+    const std::string model = TestModel("glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb");
+    TempDir temp;
+    const ExportRun run = RunExport({model, temp.File("out.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_THAT(lines[0], ::testing::MatchesRegex("orvex-obj-export: warning: " + model +
+                                                  ": [1-9][0-9]* vertices have an infinite "
+                                                  "or NaN coordinate; exported as they are"));
+}
+
 // glTF image URIs are percent-encoded; assimp hands them over as written.
 TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
     TempDir temp;

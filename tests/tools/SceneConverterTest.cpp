@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace orvex_test {
 namespace {
@@ -227,6 +228,22 @@ TEST(SceneConverter, ShininessAboveTheExponentRangeIsClamped) {
     shared.Convert(Flushed(true));
     ASSERT_TRUE(shared.scene.styles[0]->shininess);
     EXPECT_DOUBLE_EQ(*shared.scene.styles[0]->shininess, 1.0);
+}
+
+// Non-finite coordinates reach the files as they are, with a warning that
+// counts the vertices holding them, instance by instance.
+TEST(SceneConverter, NonFiniteVerticesAreCountedInAWarning) {
+    SharedMeshScene shared;
+    aiMesh& mesh = *shared.model.mMeshes[0];
+    mesh.mVertices[1].x = std::numeric_limits<float>::infinity();
+    mesh.mVertices[2].y = std::numeric_limits<float>::quiet_NaN();
+    shared.Convert(Flushed(true));
+    EXPECT_THAT(
+        shared.warnings,
+        testing::Contains("4 vertices have an infinite or NaN coordinate; exported as they are"));
+    ASSERT_EQ(shared.scene.meshes.size(), 2u);
+    EXPECT_TRUE(std::isinf(shared.scene.meshes[0]->vertices[1].x));
+    EXPECT_TRUE(std::isnan(shared.scene.meshes[0]->vertices[2].y));
 }
 
 TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {

@@ -11,6 +11,7 @@
 #include <assimp/scene.h>
 #include <boost/filesystem/operations.hpp>
 
+#include <cmath>
 #include <set>
 
 namespace orvex_export {
@@ -64,6 +65,8 @@ public:
     const std::set<unsigned>& UsedMaterials() const { return usedMaterials_; }
     // Points and lines, which OBJ faces can't hold.
     std::size_t LeftOut() const { return leftOut_; }
+    // Vertices with an infinite or NaN coordinate, after the transforms.
+    std::size_t NonFinite() const { return nonFinite_; }
 
 private:
     static bool HasPolygon(const aiMesh& mesh) {
@@ -98,6 +101,11 @@ private:
                     MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
             }
             leftOut_ += MeshConverter::Convert(mesh, transform, uvChannel, target);
+            for (const Orvex::MeshPoint3D& point : target.vertices) {
+                if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+                    ++nonFinite_;
+                }
+            }
             meshIds_.push_back(id);
         }
         if (request_.singlePart || meshIds_.size() == first) {
@@ -121,6 +129,7 @@ private:
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
     std::size_t leftOut_ = 0;
+    std::size_t nonFinite_ = 0;
 };
 
 } // namespace
@@ -142,6 +151,13 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
     }
     if (walk.LeftOut() > 0) {
         warnings.push_back("left out " + leftOut);
+    }
+    // Exported all the same: the files hold what the model holds, and a
+    // reader can tell "inf" and "nan" apart from numbers.
+    if (walk.NonFinite() > 0) {
+        warnings.push_back(std::to_string(walk.NonFinite()) +
+                           (walk.NonFinite() == 1 ? " vertex has" : " vertices have") +
+                           " an infinite or NaN coordinate; exported as they are");
     }
     if (request.singlePart) {
         AddPart(scene, stem).children = walk.MeshIds();
