@@ -20,7 +20,8 @@ struct ServiceRequest;
 // Every mesh a node holds becomes a polygon mesh of its own, so a mesh that
 // several nodes share is copied once per node, each copy with its node's
 // transform flushed into it. Points and lines are left out, with a warning:
-// OBJ faces need three corners. The group of a mesh is named after its node, or
+// OBJ faces need three corners. Vertices with an infinite or NaN coordinate
+// are kept, with a warning that counts them. The group of a mesh is named after its node, or
 // after the mesh when the node holds several meshes. Parts: one named after
 // the model holding every mesh, or one per mesh-bearing node named after the
 // node, in the order of a depth-first walk. The file names the parts.
