@@ -160,6 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                          ": its MTL file 'DIR/out.mtl' is the model being read"},
         OverwrittenInput{"OutputsMtlWithSpacesAsUnderscores", "my_box.mtl", "my box.obj", false,
                          ": its MTL file 'DIR/my_box.mtl' is the model being read"},
+        OverwrittenInput{"MtlOfAnOutputNamedWithTwoObjs", "out.obj.mtl", "out.obj.obj", false,
+                         ": its MTL file 'DIR/out.obj.mtl' is the model being read"},
         OverwrittenInput{"PartFile", "out_Cube.obj", "out.obj", true,
                          " part by part: its part files 'DIR/out_<part>.obj' and their MTL "
                          "files could overwrite the model being read"},

@@ -36,21 +36,30 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-// The plug-in's MTL file names have spaces and control characters (and '\'
-// outside Windows) as '_', so that an "mtllib" line names one file.
-std::string DerivedFileName(std::string name) {
+// The plug-in's MTL file names have spaces and control characters (C0, DEL
+// and C1; and '\' outside Windows) as '_', so that an "mtllib" line names
+// one file.
+std::string DerivedFileName(const std::string& name) {
 #if defined(_WIN32)
     const bool backslashInName = false;
 #else
     const bool backslashInName = true;
 #endif
-    for (char& c : name) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == ' ' || byte < 0x20 || byte == 0x7F || (c == '\\' && backslashInName)) {
-            c = '_';
+    std::string derived;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(name[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
+                        static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+        if (name[i] == ' ' || byte < 0x20 || byte == 0x7F || c1 ||
+            (name[i] == '\\' && backslashInName)) {
+            derived += '_';
+            i += c1 ? 1 : 0;
+        } else {
+            derived += name[i];
         }
     }
-    return name;
+    return derived;
 }
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) {
@@ -67,22 +76,24 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) 
 }
 
 // OUTPUT is not the only file an export writes: beside it goes its MTL file
-// (OUTPUT's name up to ".obj", as DerivedFileName makes it, with ".mtl"),
-// and under --per-part the part files instead, named with "_<part>" inserted
-// before the first ".obj" of OUTPUT's name, each with its MTL file. A model
-// that is one of them would be written over while it is read.
+// (OUTPUT's name before its final ".obj", as DerivedFileName makes it, with
+// ".mtl"), and under --per-part the part files instead, named with "_<part>"
+// inserted before the first ".obj" of OUTPUT's name, each with its MTL file.
+// A model that is one of them would be written over while it is read.
 void CheckDerivedFilesSpareInput(const CommandLine& commandLine, const fs::path& input,
                                  const fs::path& output) {
+    // OUTPUT's name ends in ".obj" (CommandLine checks it).
     const std::string outputName = Utf8FromPath(output.filename());
-    const std::string prefix = outputName.substr(0, outputName.find(".obj"));
     const std::string shownFolder =
         commandLine.output.substr(0, commandLine.output.size() - outputName.size());
-    const fs::path mtl = output.parent_path() / PathFromUtf8(DerivedFileName(prefix) + ".mtl");
+    const std::string mtlName =
+        DerivedFileName(outputName.substr(0, outputName.size() - 4)) + ".mtl";
+    const fs::path mtl = output.parent_path() / PathFromUtf8(mtlName);
     if (fs::exists(mtl) && fs::equivalent(input, mtl)) {
         throw ModelError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
-                         Quoted(shownFolder + DerivedFileName(prefix) + ".mtl") +
-                         " is the model being read");
+                         Quoted(shownFolder + mtlName) + " is the model being read");
     }
+    const std::string prefix = outputName.substr(0, outputName.find(".obj"));
     if (!commandLine.perPart ||
         !fs::equivalent(fs::absolute(input).parent_path(), output.parent_path())) {
         return;
