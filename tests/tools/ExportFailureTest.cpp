@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
-#include <regex>
 #include <set>
 
 namespace orvex_test {
@@ -145,8 +144,8 @@ TEST_P(InputAmongTheWrittenFiles, IsRefusedAndKept) {
     if (param.perPart) {
         arguments.insert(arguments.begin(), "--per-part");
     }
-    const std::string reason =
-        std::regex_replace(param.reason, std::regex("DIR/"), temp.Path().string() + "/");
+    std::string reason = param.reason;
+    reason.replace(reason.find("DIR/"), 4, temp.Path().string() + "/");
     EXPECT_THAT(FailureLine(RunExport(arguments)),
                 HasSubstr("cannot write '" + temp.File(param.output) + "'" + reason));
     EXPECT_EQ(ReadFile(model), before);
