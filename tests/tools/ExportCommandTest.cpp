@@ -396,18 +396,19 @@ TEST(ExportOutput, NonAsciiOutputPathWithTextures) {
     }
 }
 
-// BoxWithInfinites.glb holds infinite and NaN positions: exported as they
-// are, with one warning naming the file.
+// Every position of BoxWithInfinites.glb has an infinite x: exported as it
+// is, with one warning naming the file, and y and z stay numbers.
 TEST(ExportOutput, NonFinitePositionsGiveOneWarning) {
     const std::string model = TestModel("glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb");
     TempDir temp;
     const ExportRun run = RunExport({model, temp.File("out.obj")});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::vector<std::string> lines = Lines(run.err);
-    ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_THAT(lines[0], ::testing::MatchesRegex("orvex-obj-export: warning: " + model +
-                                                  ": [1-9][0-9]* vertices have an infinite "
-                                                  "or NaN coordinate; exported as they are"));
+    EXPECT_EQ(run.err, "orvex-obj-export: warning: " + model +
+                           ": 24 vertices have an infinite or NaN coordinate; exported as they "
+                           "are\n");
+    const std::string obj = ReadFile(temp.Path() / "out.obj");
+    EXPECT_NE(obj.find("\nv inf "), std::string::npos);
+    EXPECT_EQ(obj.find("nan"), std::string::npos);
 }
 
 // glTF image URIs are percent-encoded; assimp hands them over as written.

@@ -230,8 +230,9 @@ TEST(SceneConverter, ShininessAboveTheExponentRangeIsClamped) {
     EXPECT_DOUBLE_EQ(*shared.scene.styles[0]->shininess, 1.0);
 }
 
-// Non-finite coordinates reach the files as they are, with a warning that
-// counts the vertices holding them, instance by instance.
+// Non-finite coordinates reach the files as they are, without spreading to
+// the other coordinates of their vertex, and a warning counts the vertices
+// holding them, instance by instance.
 TEST(SceneConverter, NonFiniteVerticesAreCountedInAWarning) {
     SharedMeshScene shared;
     aiMesh& mesh = *shared.model.mMeshes[0];
@@ -241,9 +242,18 @@ TEST(SceneConverter, NonFiniteVerticesAreCountedInAWarning) {
     EXPECT_THAT(
         shared.warnings,
         testing::Contains("4 vertices have an infinite or NaN coordinate; exported as they are"));
+    // The other coordinates keep their values through the transforms.
     ASSERT_EQ(shared.scene.meshes.size(), 2u);
-    EXPECT_TRUE(std::isinf(shared.scene.meshes[0]->vertices[1].x));
-    EXPECT_TRUE(std::isnan(shared.scene.meshes[0]->vertices[2].y));
+    const std::vector<Orvex::MeshPoint3D>& moved = shared.scene.meshes[0]->vertices;
+    EXPECT_TRUE(std::isinf(moved[1].x) && moved[1].x > 0);
+    EXPECT_EQ(moved[1].y, 0.0);
+    EXPECT_EQ(moved[1].z, 0.0);
+    EXPECT_EQ(moved[2].x, 10.0);
+    EXPECT_TRUE(std::isnan(moved[2].y));
+    EXPECT_EQ(moved[2].z, 0.0);
+    const std::vector<Orvex::MeshPoint3D>& mirrored = shared.scene.meshes[1]->vertices;
+    EXPECT_TRUE(std::isinf(mirrored[1].x) && mirrored[1].x < 0);
+    EXPECT_EQ(mirrored[1].y, 0.0);
 }
 
 TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {

@@ -11,6 +11,24 @@
 
 namespace orvex_export {
 
+namespace {
+
+using Matrix = aiMatrix4x4t<double>;
+
+double Term(double coefficient, double value) {
+    return coefficient == 0.0 ? 0.0 : coefficient * value;
+}
+
+// transform * (x, y, z), leaving out the terms of zero coefficients: 0 * inf
+// is NaN, and would spread one infinite coordinate into the others.
+aiVector3t<double> Transformed(const Matrix& m, double x, double y, double z) {
+    return aiVector3t<double>(Term(m.a1, x) + Term(m.a2, y) + Term(m.a3, z) + m.a4,
+                              Term(m.b1, x) + Term(m.b2, y) + Term(m.b3, z) + m.b4,
+                              Term(m.c1, x) + Term(m.c2, y) + Term(m.c3, z) + m.c4);
+}
+
+} // namespace
+
 std::size_t MeshConverter::Convert(const aiMesh& mesh, const aiMatrix4x4t<double>& transform,
                                    unsigned uvChannel, Orvex::MemoryPolygonMesh& target) {
     // Exact: assimp's IsIdentity allows an error of 0.01.
@@ -18,8 +36,7 @@ std::size_t MeshConverter::Convert(const aiMesh& mesh, const aiMatrix4x4t<double
     target.vertices.reserve(mesh.mNumVertices);
     for (unsigned i = 0; i < mesh.mNumVertices; ++i) {
         const aiVector3D& vertex = mesh.mVertices[i];
-        const aiVector3t<double> point =
-            transform * aiVector3t<double>(vertex.x, vertex.y, vertex.z);
+        const aiVector3t<double> point = Transformed(transform, vertex.x, vertex.y, vertex.z);
         target.AddVertex(point.x, point.y, point.z);
     }
 
