@@ -1,3 +1,4 @@
+#include "Ids.h"
 #include "SceneTest.h"
 
 #include "FileException.h"
@@ -16,11 +17,7 @@ using orvex_test::SceneTest;
 
 using PartFileOutput = SceneTest;
 
-IdSet Ids(const char* id) {
-    IdSet set;
-    set.AddWithUniquenessCheck(id);
-    return set;
-}
+using orvex_test::Ids;
 
 // A triangle mesh "m" named Body, for tests that stream a whole scene.
 void AddBody(MemoryScene& scene) {

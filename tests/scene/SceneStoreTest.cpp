@@ -1,3 +1,4 @@
+#include "Ids.h"
 #include "SceneTest.h"
 
 namespace {
@@ -7,11 +8,7 @@ using orvex_test::SceneTest;
 
 using SceneStore = SceneTest;
 
-IdSet Ids(const char* id) {
-    IdSet set;
-    set.AddWithUniquenessCheck(id);
-    return set;
-}
+using orvex_test::Ids;
 
 TEST_F(SceneStore, KeepsEachKindByIdAndARepeatedIdReplaces) {
     MemoryPolygonMesh first("m", L"First");

@@ -1,4 +1,5 @@
 #include "ExportTest.h"
+#include "Ids.h"
 
 #include <memory>
 #include <stdexcept>
@@ -15,13 +16,7 @@ MemoryTextureCoordinateSet& AddTextureSet(MemoryPolygonMesh& mesh, std::uint32_t
     return *mesh.textureSets.back();
 }
 
-IdSet Ids(std::initializer_list<const char*> ids) {
-    IdSet set;
-    for (const char* id : ids) {
-        set.AddWithUniquenessCheck(id);
-    }
-    return set;
-}
+using orvex_test::Ids;
 
 // The first group's triangles take the four corner forms; the second group,
 // of the same name, has its references shifted by the first group's counts.

@@ -1,5 +1,6 @@
 // What the plug-in writes, read back by an independent OBJ reader.
 
+#include "Ids.h"
 #include "OBJConsumer.h"
 
 #include "MemoryScene.h"
@@ -35,11 +36,7 @@ MemoryTextureCoordinateSet& AddTextureSet(MemoryPolygonMesh& mesh) {
     return *mesh.textureSets.back();
 }
 
-IdSet Ids(const char* id) {
-    IdSet set;
-    set.AddWithUniquenessCheck(id);
-    return set;
-}
+using orvex_test::Ids;
 
 TEST(ObjRoundTrip, TinyObjLoaderReadsBackWhatWentIn) {
     orvex_test::TempDir dir;
