@@ -35,6 +35,14 @@ protected:
         WriteFile(sources / "wood.png", "wood pixels");
     }
 
+    // A part whose one mesh has a style with image as its diffuse texture.
+    void AddTexturedPart(const fs::path& image) {
+        scene.AddTexture("wood", HostText(image));
+        AddStyle(scene, "style", L"Oak", "wood");
+        AddTriangle(scene, "mesh", L"Body");
+        AddPart(scene, "part", L"Part", "mesh", "style");
+    }
+
     // Nothing outside out/ (texture folder included) and src/, every file
     // there sound for an independent reader.
     void ExpectConfinedAndWhole() {
@@ -155,10 +163,7 @@ TEST_F(HostileName, ImagePathsEndingInDotsAreNoImages) {
 // not be split by it: the copy is named with "_" in its place.
 TEST_F(HostileName, ImageNameWithALineBreakKeepsTheMapLineWhole) {
     WriteFile(sources / "wo\nod.png", "pixels");
-    scene.AddTexture("wood", HostText(sources / "wo\nod.png"));
-    AddStyle(scene, "style", L"Oak", "wood");
-    AddTriangle(scene, "mesh", L"Body");
-    AddPart(scene, "part", L"Part", "mesh", "style");
+    AddTexturedPart(sources / "wo\nod.png");
     OBJConsumer consumer(HostText(out / "model.obj"), &options);
     scene.Translate(consumer);
 
@@ -176,10 +181,7 @@ TEST_F(HostileName, ImageNameWithALineBreakKeepsTheMapLineWhole) {
 // The OBJ file keeps the name it was given; the MTL file and the texture
 // folder, whose names are written into lines, get "_" in its place.
 TEST_F(HostileName, OutputNameWithALineBreakKeepsEveryLineWhole) {
-    scene.AddTexture("wood", HostText(sources / "wood.png"));
-    AddStyle(scene, "style", L"Oak", "wood");
-    AddTriangle(scene, "mesh", L"Body");
-    AddPart(scene, "part", L"Part", "mesh", "style");
+    AddTexturedPart(sources / "wood.png");
     OBJConsumer consumer(HostText(out / "mo\ndel.obj"), &options);
     scene.Translate(consumer);
 
