@@ -42,6 +42,11 @@ public:
     void AddVertex(double x, double y, double z) { vertices.push_back({x, y, z}); }
     void AddNormal(double x, double y, double z) { normals.push_back({x, y, z}); }
     MemoryMeshFacet& AddFacet(std::vector<int> vertexIndices);
+    // A new, empty texture-coordinate set of the given dimension.
+    MemoryTextureCoordinateSet& AddTextureSet(std::uint32_t dimension = 2) {
+        textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(dimension));
+        return *textureSets.back();
+    }
     // styleSetIndex is an index into facetStyleSets, or -1 for none.
     void SetFacetStyle(std::uint32_t facetIndex, long styleSetIndex);
 

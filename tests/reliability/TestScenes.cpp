@@ -13,10 +13,10 @@ FailingMesh& AddTriangle(MemoryScene& scene, const char* id, const wchar_t* name
     mesh.AddVertex(1, 0, 0);
     mesh.AddVertex(0, 1, 0);
     mesh.AddNormal(0, 0, 1);
-    mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(2));
-    mesh.textureSets.back()->Add(0, 0);
-    mesh.textureSets.back()->Add(1, 0);
-    mesh.textureSets.back()->Add(0, 1);
+    MemoryTextureCoordinateSet& uv = mesh.AddTextureSet();
+    uv.Add(0, 0);
+    uv.Add(1, 0);
+    uv.Add(0, 1);
     MemoryMeshFacet& facet = mesh.AddFacet({0, 1, 2});
     facet.normalIndices = {0, 0, 0};
     facet.textureIndices = {0, 1, 2};

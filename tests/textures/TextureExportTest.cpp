@@ -43,10 +43,10 @@ TEST(TextureExport, MapPathReachesAByteIdenticalCopyAndTextureVerticesAreScaled)
     mesh.AddVertex(0, 0, 0);
     mesh.AddVertex(1, 0, 0);
     mesh.AddVertex(1, 1, 0);
-    mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(2));
-    mesh.textureSets.back()->Add(0, 0);
-    mesh.textureSets.back()->Add(4, 0);
-    mesh.textureSets.back()->Add(4, 1);
+    MemoryTextureCoordinateSet& uv = mesh.AddTextureSet();
+    uv.Add(0, 0);
+    uv.Add(4, 0);
+    uv.Add(4, 1);
     mesh.AddFacet({0, 1, 2}).textureIndices = {0, 1, 2};
     scene.AddPart("part", L"Part").children = {"mesh"};
 

@@ -11,11 +11,6 @@ using orvex_test::ExportTest;
 
 using MeshGroupWriter = ExportTest;
 
-MemoryTextureCoordinateSet& AddTextureSet(MemoryPolygonMesh& mesh, std::uint32_t dimension = 2) {
-    mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(dimension));
-    return *mesh.textureSets.back();
-}
-
 using orvex_test::Ids;
 
 // The first group's triangles take the four corner forms; the second group,
@@ -29,7 +24,7 @@ TEST_F(MeshGroupWriter, TwoGroupsWithAllCornerForms) {
     first.AddNormal(0, 0, 1);
     first.AddNormal(0, 1, 0);
     first.AddNormal(1, 0, 0);
-    MemoryTextureCoordinateSet& uv = AddTextureSet(first);
+    MemoryTextureCoordinateSet& uv = first.AddTextureSet();
     uv.Add(0, 0);
     uv.Add(1, 0);
     uv.Add(0.5, 1);
@@ -46,7 +41,7 @@ TEST_F(MeshGroupWriter, TwoGroupsWithAllCornerForms) {
     second.AddVertex(13, 14, 15);
     second.AddVertex(16, 17, 18);
     second.AddNormal(0, 0, -1);
-    AddTextureSet(second).Add(0.25, 0.75);
+    second.AddTextureSet().Add(0.25, 0.75);
     MemoryMeshFacet& quad = second.AddFacet({0, 1, 2, 3});
     quad.normalIndices = {0, 0, 0, 0};
     quad.textureIndices = {0, 0, 0, 0};
@@ -125,7 +120,7 @@ TEST_F(MeshGroupWriter, StatisticsCountEveryFacetOfTheFile) {
         unnamed.AddVertex(i, i, i);
     }
     unnamed.AddNormal(0, 0, 1);
-    AddTextureSet(unnamed).Add(0.5, 0.5);
+    unnamed.AddTextureSet().Add(0.5, 0.5);
     unnamed.AddFacet({0, 1, 2});
     unnamed.AddFacet({1, 2, 3});
     unnamed.AddFacet({2, 3});
@@ -159,19 +154,19 @@ TEST_F(MeshGroupWriter, TextureVertexScaling) {
 
     MemoryPolygonMesh& wood = scene.AddMesh("wood", L"Wood");
     wood.renderStyleIds = Ids({"S1"});
-    MemoryTextureCoordinateSet& planar = AddTextureSet(wood);
+    MemoryTextureCoordinateSet& planar = wood.AddTextureSet();
     planar.Add(0.5, 0.25);
     planar.Add(1, 1);
     wood.textureSets.push_back(nullptr);
-    AddTextureSet(wood);
-    AddTextureSet(wood, 3).Add(0.5, 0.25, 0.75);
+    wood.AddTextureSet();
+    wood.AddTextureSet(3).Add(0.5, 0.25, 0.75);
 
     MemoryPolygonMesh& tile = scene.AddMesh("tile", L"Tile");
     tile.renderStyleIds = Ids({"S2"});
-    AddTextureSet(tile).Add(0.5, 0.25);
+    tile.AddTextureSet().Add(0.5, 0.25);
 
     MemoryPolygonMesh& bare = scene.AddMesh("bare", L"Bare");
-    AddTextureSet(bare).Add(0.5, 0.25);
+    bare.AddTextureSet().Add(0.5, 0.25);
 
     Store();
     Register(sized, "model/wood.png");
@@ -203,7 +198,7 @@ TEST_F(MeshGroupWriter, UndeliveredTextureVertexKeepsNumbering) {
     for (int i = 0; i < 3; ++i) {
         second.AddVertex(0, i, 0);
     }
-    AddTextureSet(second).Add(0.125, 0.5);
+    second.AddTextureSet().Add(0.125, 0.5);
     second.AddFacet({0, 1, 2}).textureIndices = {0, 0, 0};
 
     Store();

@@ -31,11 +31,6 @@ struct ExpectedFace {
     std::string material;
 };
 
-MemoryTextureCoordinateSet& AddTextureSet(MemoryPolygonMesh& mesh) {
-    mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(2));
-    return *mesh.textureSets.back();
-}
-
 using orvex_test::Ids;
 
 TEST(ObjRoundTrip, TinyObjLoaderReadsBackWhatWentIn) {
@@ -56,7 +51,7 @@ TEST(ObjRoundTrip, TinyObjLoaderReadsBackWhatWentIn) {
     body.AddVertex(0, 2.5, 1e-6);
     body.AddNormal(0, 0, 1);
     body.AddNormal(0.6, 0.8, 0);
-    MemoryTextureCoordinateSet& bodyUv = AddTextureSet(body);
+    MemoryTextureCoordinateSet& bodyUv = body.AddTextureSet();
     bodyUv.Add(0, 0);
     bodyUv.Add(1, 0);
     bodyUv.Add(1, 1);
@@ -83,7 +78,7 @@ TEST(ObjRoundTrip, TinyObjLoaderReadsBackWhatWentIn) {
     base.AddVertex(10, 0, 0);
     base.AddVertex(11, 0, 0);
     base.AddVertex(11, 1, 0);
-    MemoryTextureCoordinateSet& baseUv = AddTextureSet(base);
+    MemoryTextureCoordinateSet& baseUv = base.AddTextureSet();
     baseUv.Add(0.5, 0.5);
     baseUv.Add(0.75, 0.25);
     base.AddFacet({0, 1, 2}).textureIndices = {1, 0, 1};

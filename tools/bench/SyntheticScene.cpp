@@ -42,10 +42,9 @@ MemoryPolygonMesh& AddEmptyMesh(MemoryScene& scene, MemoryPart& part, std::uint3
     const std::string numberText = std::to_string(number);
     MemoryPolygonMesh& mesh = scene.AddMesh(UTF8String("mesh-" + numberText),
                                             UTF16String(UTF8String(namePrefix + numberText)));
-    mesh.textureSets.push_back(std::make_unique<MemoryTextureCoordinateSet>(2));
     mesh.vertices.reserve(vertexCapacity);
     mesh.normals.reserve(vertexCapacity);
-    mesh.textureSets.front()->vertices.reserve(vertexCapacity);
+    mesh.AddTextureSet().vertices.reserve(vertexCapacity);
     mesh.facets.reserve(facetCapacity);
     part.children.push_back(mesh.id);
     return mesh;
