@@ -1,0 +1,124 @@
+#include "OutputPathCheck.h"
+
+#include "CommandLine.h"
+#include "ModelError.h"
+#include "PathText.h"
+
+#include <boost/filesystem/operations.hpp>
+
+namespace orvex_export {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+// The plug-in's MTL file names have spaces and control characters (C0, DEL
+// and C1; and '\' outside Windows) as '_', so that an "mtllib" line names
+// one file.
+std::string DerivedFileName(const std::string& name) {
+#if defined(_WIN32)
+    const bool backslashInName = false;
+#else
+    const bool backslashInName = true;
+#endif
+    std::string derived;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char byte = static_cast<unsigned char>(name[i]);
+        const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
+                        static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;
+        if (name[i] == ' ' || byte < 0x20 || byte == 0x7F || c1 ||
+            (name[i] == '\\' && backslashInName)) {
+            derived += '_';
+            i += c1 ? 1 : 0;
+        } else {
+            derived += name[i];
+        }
+    }
+    return derived;
+}
+
+bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) {
+    if (text.size() < lowerEnd.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < lowerEnd.size(); ++i) {
+        const char c = text[text.size() - lowerEnd.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != lowerEnd[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// OUTPUT is not the only file an export writes: beside it goes its MTL file
+// (OUTPUT's name before its final ".obj", as DerivedFileName makes it, with
+// ".mtl"), and under --per-part the part files instead, named with "_<part>"
+// inserted before the first ".obj" of OUTPUT's name, each with its MTL file.
+// A model that is one of them would be written over while it is read.
+void CheckDerivedFilesSpareInput(const CommandLine& commandLine, const fs::path& input,
+                                 const fs::path& output) {
+    // OUTPUT's name ends in ".obj" (CommandLine checks it).
+    const std::string outputName = Utf8FromPath(output.filename());
+    const std::string shownFolder =
+        commandLine.output.substr(0, commandLine.output.size() - outputName.size());
+    const std::string mtlName =
+        DerivedFileName(outputName.substr(0, outputName.size() - 4)) + ".mtl";
+    const fs::path mtl = output.parent_path() / PathFromUtf8(mtlName);
+    if (fs::exists(mtl) && fs::equivalent(input, mtl)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
+                         Quoted(shownFolder + mtlName) + " is the model being read");
+    }
+    const std::string prefix = outputName.substr(0, outputName.find(".obj"));
+    if (!commandLine.perPart ||
+        !fs::equivalent(fs::absolute(input).parent_path(), output.parent_path())) {
+        return;
+    }
+    const std::string inputName = Utf8FromPath(input.filename());
+    const bool partFileName =
+        EndsWithIgnoringCase(inputName, ".obj") || EndsWithIgnoringCase(inputName, ".mtl");
+    for (const std::string& start : {prefix + "_", DerivedFileName(prefix) + "_"}) {
+        if (partFileName && inputName.compare(0, start.size(), start) == 0) {
+            throw ModelError("cannot write " + Quoted(commandLine.output) +
+                             " part by part: its part files " +
+                             Quoted(shownFolder + start + "<part>.obj") +
+                             " and their MTL files could overwrite the model being read");
+        }
+    }
+}
+
+} // namespace
+
+void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
+    const fs::path input = PathFromUtf8(commandLine.input);
+    if (!fs::exists(input)) {
+        throw ModelError("cannot read " + Quoted(commandLine.input) + ": no such file");
+    }
+    if (fs::is_directory(input)) {
+        throw ModelError("cannot read " + Quoted(commandLine.input) + ": it is a folder");
+    }
+    const fs::path output = fs::absolute(PathFromUtf8(commandLine.output));
+    const fs::path folder = output.parent_path();
+    if (!fs::exists(folder)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": the folder " +
+                         Quoted(Utf8FromPath(folder)) + " does not exist");
+    }
+    if (!fs::is_directory(folder)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": " +
+                         Quoted(Utf8FromPath(folder)) + " is not a folder");
+    }
+    if (fs::is_directory(output)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": it is a folder");
+    }
+    if (fs::exists(output) && fs::equivalent(input, output)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) +
+                         ": it is the model being read");
+    }
+    CheckDerivedFilesSpareInput(commandLine, input, output);
+}
+
+} // namespace orvex_export
