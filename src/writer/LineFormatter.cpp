@@ -4,25 +4,6 @@
 
 namespace Orvex {
 
-namespace {
-
-char* CopyText(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
-}
-
-} // namespace
-
-char* LineFormatter::FormatNonFinite(char* out, double value) {
-    // std::to_chars gives exactly printf's digits in the C locale, but the
-    // spelling of NaN and infinity differs between standard libraries, so
-    // those are written here in glibc's form on every platform.
-    if (std::isnan(value)) {
-        return CopyText(out, std::signbit(value) ? "-nan" : "nan");
-    }
-    return CopyText(out, value < 0 ? "-inf" : "inf");
-}
-
 LineFormatter& LineFormatter::LongText(std::string_view text) {
     while (!text.empty()) {
         Reserve(1);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "writer/RealFormatter.h"
+
 #include <charconv>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,21 +24,15 @@ namespace Orvex {
 // and with a literal the copy compiles to a few moves.
 class LineFormatter {
 public:
-    // The longest text FormatReal gives: "-", 309 integer digits (DBL_MAX),
-    // "." and 6 decimals.
-    static constexpr std::size_t maxRealLength = 317;
+    // The longest text FormatReal gives.
+    static constexpr std::size_t maxRealLength = RealFormatter::maxLength;
     // The most that Room can give.
     static constexpr std::size_t bufferSize = 1024;
 
     // "%f": fixed notation, six decimals, '.' as the separator; NaN and
     // infinity as glibc writes them: "nan", "-nan", "inf", "-inf". out must
     // have room for maxRealLength characters; gives the end of the text.
-    static char* FormatReal(char* out, double value) {
-        if (!std::isfinite(value)) {
-            return FormatNonFinite(out, value);
-        }
-        return std::to_chars(out, out + maxRealLength, value, std::chars_format::fixed, 6).ptr;
-    }
+    static char* FormatReal(char* out, double value) { return RealFormatter::Format(out, value); }
     // "%lu" of a 32-bit unsigned value; out needs room for 10 characters.
     static char* FormatUnsigned(char* out, std::uint32_t value) {
         return std::to_chars(out, out + 10, value).ptr;
@@ -91,8 +86,6 @@ public:
     }
 
 private:
-    static char* FormatNonFinite(char* out, double value);
-
     // Hands the buffered text over when fewer than needed bytes are free.
     void Reserve(std::size_t needed) {
         if (bufferSize - length_ < needed) {
