@@ -1,12 +1,15 @@
 // Exports synthetic scenes through the plug-in's public API, as a host does,
 // and writes the same bytes with the floor writer beside each export, then
-// prints how far the exporter is from the floor. Figures only: nothing here
-// passes or fails on time. The exit status is 1 when the floor's bytes differ
-// from the exporter's, because its ratio would then mean nothing.
+// prints how far the exporter is from the floor; times the number formatter
+// alone and checks it against snprintf on many values. Figures only: nothing
+// here passes or fails on time. The exit status is 1 when a floor's bytes
+// differ from the exporter's, because its ratio would then mean nothing, or
+// when the formatter's text differs from snprintf's.
 
 #include "BenchCase.h"
 #include "FloorWriter.h"
 #include "PeakMemory.h"
+#include "RealFormatBenchmark.h"
 #include "SummaryReporter.h"
 #include "SyntheticScene.h"
 
@@ -173,12 +176,17 @@ void BenchExport(benchmark::State& state, std::size_t index) {
     SetCounters(state, benchCase, record.objBytes, peakBytes, baseBytes);
     CheckFloor(benchCase, "floor");
     CheckFloor(benchCase, "floor-lines");
+    CheckFloor(benchCase, "floor-exact");
 }
 
-void BenchFloor(benchmark::State& state, std::size_t index, bool eachLine) {
+// The floors: "floor" (to_chars, 64 KiB writes), "floor-lines" (to_chars, a
+// write per line) and "floor-exact" (the exact formatter, 64 KiB writes).
+void BenchFloor(benchmark::State& state, std::size_t index, const std::string& kind) {
     const BenchCase& benchCase = BenchCase::All()[index];
     const FloorWriter& floor = *LoadCase(index).floor;
-    const std::string kind = eachLine ? "floor-lines" : "floor";
+    const bool eachLine = kind == "floor-lines";
+    const FloorWriter::Numbers numbers =
+        kind == "floor-exact" ? FloorWriter::Numbers::exact : FloorWriter::Numbers::toChars;
     const fs::path folder = workRoot / benchCase.name / kind;
     const fs::path objPath = folder / "model.obj";
 
@@ -188,7 +196,7 @@ void BenchFloor(benchmark::State& state, std::size_t index, bool eachLine) {
         state.PauseTiming();
         FreshFolder(folder);
         state.ResumeTiming();
-        if (!floor.Write(objPath.string(), eachLine)) {
+        if (!floor.Write(objPath.string(), eachLine, numbers)) {
             state.SkipWithError("the floor writer could not write its file");
             break;
         }
@@ -219,9 +227,9 @@ bool PrintSummary(const SummaryReporter& reporter) {
     bool floorsMatch = true;
     std::printf("\nExport against the floor (best run of each; MB = 10^6 bytes; 'extra' is the "
                 "export's peak resident memory above the process's at its start, worst run)\n");
-    std::printf("%-17s %9s %9s %8s %9s %8s %6s %8s %7s %7s %7s %8s %8s  %s\n", "case", "triangles",
-                "vertices", "OBJ MB", "export s", "floor s", "ratio", "lines x", "MB/s", "ns/vert",
-                "ns/fac", "scene MB", "extra MB", "floor bytes");
+    std::printf("%-17s %9s %9s %8s %9s %8s %6s %8s %8s %7s %7s %7s %8s %8s  %s\n", "case",
+                "triangles", "vertices", "OBJ MB", "export s", "floor s", "ratio", "lines x",
+                "exact x", "MB/s", "ns/vert", "ns/fac", "scene MB", "extra MB", "floor bytes");
     for (const BenchCase& benchCase : BenchCase::All()) {
         double exportSeconds = 0.0;
         if (!reporter.BestSeconds("export/" + benchCase.name, exportSeconds)) {
@@ -230,8 +238,10 @@ bool PrintSummary(const SummaryReporter& reporter) {
         const CaseRecord& record = records[benchCase.name];
         double floorSeconds = 0.0;
         double linesSeconds = 0.0;
+        double exactSeconds = 0.0;
         const bool haveFloor = reporter.BestSeconds("floor/" + benchCase.name, floorSeconds);
         const bool haveLines = reporter.BestSeconds("floor-lines/" + benchCase.name, linesSeconds);
+        const bool haveExact = reporter.BestSeconds("floor-exact/" + benchCase.name, exactSeconds);
         std::string checks;
         for (const auto& [kind, check] : record.floorChecks) {
             checks += (checks.empty() ? "" : ", ") + kind + " " + check;
@@ -240,20 +250,22 @@ bool PrintSummary(const SummaryReporter& reporter) {
         const std::uint64_t extraBytes =
             record.exportExtraBytes == unmeasured ? 0 : record.exportExtraBytes;
         std::printf(
-            "%-17s %9llu %9llu %8.1f %9.3f %8s %6s %8s %7.0f %7.1f %7.1f %8.1f %8.1f"
+            "%-17s %9llu %9llu %8.1f %9.3f %8s %6s %8s %8s %7.0f %7.1f %7.1f %8.1f %8.1f"
             "  %s\n",
             benchCase.name.c_str(), static_cast<unsigned long long>(benchCase.TriangleCount()),
             static_cast<unsigned long long>(benchCase.VertexCount()), Megabytes(record.objBytes),
             exportSeconds, Figure(haveFloor, "%.3f", floorSeconds).c_str(),
             Figure(haveFloor, "%.2f", exportSeconds / floorSeconds).c_str(),
             Figure(haveLines, "%.2f", exportSeconds / linesSeconds).c_str(),
+            Figure(haveExact, "%.2f", exportSeconds / exactSeconds).c_str(),
             Megabytes(record.objBytes) / exportSeconds,
             exportSeconds * 1e9 / static_cast<double>(benchCase.VertexCount()),
             exportSeconds * 1e9 / static_cast<double>(benchCase.TriangleCount()),
             Megabytes(record.sceneBytes), Megabytes(extraBytes), checks.c_str());
     }
-    std::printf("'ratio' is export / floor (64 KiB writes); 'lines x' is export / the floor "
-                "with one fwrite per line.\n");
+    std::printf("'ratio' is export / floor (to_chars, 64 KiB writes); 'lines x' is export / "
+                "the floor with one fwrite per line; 'exact x' is export / the floor with the "
+                "exact formatter.\n");
     if (!PeakMemory::PeakIsSinceReset()) {
         std::printf("The peak memory is the process's so far (getrusage), not per case.\n");
     }
@@ -261,10 +273,18 @@ bool PrintSummary(const SummaryReporter& reporter) {
     std::printf("\nTargets (printed, never enforced):\n");
     double exportSeconds = 0.0;
     double floorSeconds = 0.0;
+    double exactSeconds = 0.0;
     if (reporter.BestSeconds("export/tri4M", exportSeconds) &&
         reporter.BestSeconds("floor/tri4M", floorSeconds)) {
-        std::printf("  tri4M: %.2fx the floor (%.3f s against %.3f s); target: within 1.30x\n",
+        std::printf("  tri4M: %.2fx the to_chars floor (%.3f s against %.3f s); target: within "
+                    "0.60x\n",
                     exportSeconds / floorSeconds, exportSeconds, floorSeconds);
+    }
+    if (reporter.BestSeconds("export/tri4M", exportSeconds) &&
+        reporter.BestSeconds("floor-exact/tri4M", exactSeconds)) {
+        std::printf("  tri4M: %.2fx the exact formatter's floor (%.3f s against %.3f s); target: "
+                    "within 1.30x\n",
+                    exportSeconds / exactSeconds, exportSeconds, exactSeconds);
     }
     double groupsSeconds = 0.0;
     double oneSeconds = 0.0;
@@ -317,25 +337,24 @@ int main(int argc, char** argv) {
             [index](benchmark::State& state) { BenchExport(state, index); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            ("floor/" + name).c_str(),
-            [index](benchmark::State& state) { BenchFloor(state, index, false); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(
-            ("floor-lines/" + name).c_str(),
-            [index](benchmark::State& state) { BenchFloor(state, index, true); })
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        for (const std::string kind : {"floor", "floor-lines", "floor-exact"}) {
+            benchmark::RegisterBenchmark(
+                (kind + "/" + name).c_str(),
+                [index, kind](benchmark::State& state) { BenchFloor(state, index, kind); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
     }
+    RegisterRealFormatBenchmarks();
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     const bool floorsMatch = PrintSummary(reporter);
+    const bool formatMatches = PrintRealFormatSummary(reporter);
 
     loadedCases.clear();
     std::error_code ignored;
     fs::remove_all(workRoot, ignored);
-    return floorsMatch ? 0 : 1;
+    return floorsMatch && formatMatches ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "FloorWriter.h"
 
+#include "writer/RealFormatter.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -60,22 +62,29 @@ char* Copy(char* out, std::string_view text) {
     return out + text.size();
 }
 
-char* Real(char* out, double value) {
-    return std::to_chars(out, out + maxRealLength, value, std::chars_format::fixed, 6).ptr;
-}
+struct ToCharsReal {
+    static char* Format(char* out, double value) {
+        return std::to_chars(out, out + maxRealLength, value, std::chars_format::fixed, 6).ptr;
+    }
+};
+
+struct ExactReal {
+    static char* Format(char* out, double value) { return RealFormatter::Format(out, value); }
+};
 
 char* Index(char* out, std::uint32_t value) {
     return std::to_chars(out, out + maxIndexLength, value).ptr;
 }
 
+template <class FormatReal>
 void Point(Output& output, std::string_view keyword, double x, double y, double z) {
     char* out = output.Reserve(keyword.size() + 3 * (maxRealLength + 1));
     out = Copy(out, keyword);
-    out = Real(out, x);
+    out = FormatReal::Format(out, x);
     *out++ = ' ';
-    out = Real(out, y);
+    out = FormatReal::Format(out, y);
     *out++ = ' ';
-    out = Real(out, z);
+    out = FormatReal::Format(out, z);
     output.EndLine(out);
 }
 
@@ -187,7 +196,13 @@ FloorWriter::FloorWriter(const MemoryScene& scene) {
     }
 }
 
-bool FloorWriter::Write(const std::string& path, bool eachLine) const {
+bool FloorWriter::Write(const std::string& path, bool eachLine, Numbers numbers) const {
+    return numbers == Numbers::exact ? WriteWith<ExactReal>(path, eachLine)
+                                     : WriteWith<ToCharsReal>(path, eachLine);
+}
+
+template <class FormatReal>
+bool FloorWriter::WriteWith(const std::string& path, bool eachLine) const {
     FILE* file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         return false;
@@ -218,7 +233,7 @@ bool FloorWriter::Write(const std::string& path, bool eachLine) const {
         output->Line("");
 
         for (const MeshPoint3D& vertex : mesh.vertices) {
-            Point(*output, "v ", vertex.x, vertex.y, vertex.z);
+            Point<FormatReal>(*output, "v ", vertex.x, vertex.y, vertex.z);
         }
         std::uint32_t uvCount = 0;
         for (const auto& set : mesh.textureSets) {
@@ -228,14 +243,15 @@ bool FloorWriter::Write(const std::string& path, bool eachLine) const {
             uvCount += static_cast<std::uint32_t>(set->vertices.size());
             for (const MeshTextureVertex3D& uv : set->vertices) {
                 if (set->dimension == 2) {
-                    Point(*output, "vt ", uv.u * group.uFactor, uv.v * group.vFactor, 0.0);
+                    Point<FormatReal>(*output, "vt ", uv.u * group.uFactor, uv.v * group.vFactor,
+                                      0.0);
                 } else {
-                    Point(*output, "vt ", uv.u, uv.v, uv.w);
+                    Point<FormatReal>(*output, "vt ", uv.u, uv.v, uv.w);
                 }
             }
         }
         for (const MeshPoint3D& normal : mesh.normals) {
-            Point(*output, "vn ", normal.x, normal.y, normal.z);
+            Point<FormatReal>(*output, "vn ", normal.x, normal.y, normal.z);
         }
 
         for (std::size_t i = 0; i < mesh.facets.size(); ++i) {
