@@ -1,0 +1,38 @@
+# Debian packages, made with `cpack -G DEB` in the build folder from the
+# install components:
+#
+#   orvex-obj-consumer      the plug-in, the host API library and the
+#                           command-line exporter (api_runtime, plugin_runtime)
+#   orvex-obj-consumer-dev  headers, CMake packages, pkg-config files and the
+#                           in-memory scene (api_development, plugin_development)
+#
+# dpkg-shlibdeps (in dpkg-dev) gives the runtime package its dependencies on
+# Debian's libraries.
+set(CPACK_PACKAGE_NAME orvex-obj-consumer)
+set(CPACK_PACKAGE_VENDOR "the orvex_obj_consumer developers")
+set(CPACK_PACKAGE_CONTACT "the orvex_obj_consumer developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME orvex-obj-consumer)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME orvex-obj-consumer-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "orvex-obj-consumer (= ${PROJECT_VERSION})")
+
+include(CPack)
+
+cpack_add_component_group(runtime DESCRIPTION "Libraries and the command-line exporter")
+cpack_add_component_group(development DESCRIPTION "Headers, CMake and pkg-config files")
+cpack_add_component(api_runtime GROUP runtime)
+cpack_add_component(plugin_runtime GROUP runtime)
+cpack_add_component(api_development GROUP development)
+cpack_add_component(plugin_development GROUP development)
