@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
 using ::testing::StartsWith;
 
 struct UsageCase {
@@ -54,7 +55,9 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_THAT(help.out, StartsWith("Usage: orvex-obj-export INPUT OUTPUT.obj"));
     const ExportRun version = RunExport({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_THAT(version.out, StartsWith("orvex-obj-export "));
+    EXPECT_THAT(version.out, MatchesRegex("orvex-obj-export [0-9.]+\n"
+                                          "orvex_obj_consumer [0-9.]+\n"
+                                          "assimp [0-9]+\\.[0-9]+\\.[0-9]+\n"));
 }
 
 TEST(CommandLine, DoubleDashEndsTheOptions) {

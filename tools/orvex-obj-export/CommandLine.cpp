@@ -58,7 +58,7 @@ const char* CommandLine::UsageText() {
            "               OUTPUT_<object>.obj, each with its own MTL file\n"
            "  -q, --quiet  print nothing but warnings and errors\n"
            "  -h, --help   show this help\n"
-           "  --version    show the version\n"
+           "  --version    show the versions of this program, the plug-in and assimp\n"
            "\n"
            "Exit status: 0 on success, 1 when the export fails, 2 for a usage error.\n";
 }

@@ -16,6 +16,9 @@
 #include "Exception.h"
 #include "OBJConsumer.h"
 #include "OBJConsumerOptions.h"
+#include "OBJConsumerVersion.h"
+
+#include <assimp/version.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -106,7 +109,12 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         return 0;
     }
     if (commandLine.action == CommandLine::Action::Version) {
-        out << programName << " " << ORVEX_VERSION << "\n";
+        // The plug-in's version is the one this program was built against:
+        // the library exports nothing else to ask it with.
+        out << programName << " " << ORVEX_VERSION << "\n"
+            << "orvex_obj_consumer " << ORVEX_OBJ_CONSUMER_VERSION_STRING << "\n"
+            << "assimp " << aiGetVersionMajor() << "." << aiGetVersionMinor() << "."
+            << aiGetVersionPatch() << "\n";
         return 0;
     }
 
