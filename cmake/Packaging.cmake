@@ -22,10 +22,17 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A shlibs file and the ldconfig trigger for the two libraries.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME orvex-obj-consumer)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "The plug-in library, the host API library it builds on, and \
+orvex-obj-export, which converts any model assimp reads to OBJ through the plug-in.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME orvex-obj-consumer-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "Development files: headers, the CMake packages \
+orvex_obj_consumer and orvex_api, pkg-config files and the in-memory scene library, for \
+building hosts of the plug-in.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "orvex-obj-consumer (= ${PROJECT_VERSION})")
 
 include(CPack)

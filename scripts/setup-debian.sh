@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config dpkg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-filesystem-dev
     libassimp-dev assimp-utils assimp-testmodels

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: a normal build,
 # and a build under AddressSanitizer (with LeakSanitizer) and
-# UndefinedBehaviorSanitizer. Last, the export fuzz target runs for a bounded
-# time from the seed corpus and the findings.
+# UndefinedBehaviorSanitizer. After the normal build, its Debian packages are
+# installed, used and removed again (as root; scripts/test-packages.sh).
+# Last, the export fuzz target runs for a bounded time from the seed corpus
+# and the findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +22,9 @@ configure_build_test() {
 
 echo "== normal build"
 configure_build_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+echo "== Debian packages of the normal build"
+scripts/test-packages.sh build/release
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 configure_build_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=address,undefined
