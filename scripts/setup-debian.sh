@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libboost-filesystem-dev
+    libboost-filesystem-dev libboost-thread-dev
     libassimp-dev assimp-utils assimp-testmodels
     libtinyobjloader-dev nlohmann-json3-dev libstb-dev
     clang libclang-rt-14-dev

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@ namespace orvex_export {
 
 // What the user asked for on the command line:
 //   orvex-obj-export INPUT OUTPUT.obj [--per-part] [--quiet]
+//                    [--timeout SECONDS] [--max-memory BYTES]
 //   orvex-obj-export --help | --version
 struct CommandLine {
     enum class Action { Export, Help, Version };
@@ -17,6 +20,9 @@ struct CommandLine {
     std::string output;
     bool perPart = false;
     bool quiet = false;
+    // Unset: no limit.
+    std::optional<double> timeoutSeconds;
+    std::optional<std::uint64_t> maxMemoryBytes;
 
     // Throws UsageError for unknown options and missing or extra arguments.
     // "--" ends the options, for paths that start with '-'.

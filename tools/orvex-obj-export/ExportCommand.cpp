@@ -3,6 +3,8 @@
 #include "CommandLine.h"
 #include "CountText.h"
 #include "EmbeddedTextureFolder.h"
+#include "InterruptSignals.h"
+#include "InterruptibleMesh.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
 #include "ModelReader.h"
@@ -11,6 +13,7 @@
 #include "ProgressConsumer.h"
 #include "SceneConverter.h"
 #include "ServiceRequest.h"
+#include "Terminal.h"
 #include "UsageError.h"
 
 #include "Exception.h"
@@ -23,6 +26,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <chrono>
+#include <csignal>
 #include <iomanip>
 #include <locale>
 #include <new>
@@ -40,8 +44,14 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
-void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
-            bool showProgress) {
+void Warn(std::ostream& err, const CommandLine& commandLine, const std::string& warning) {
+    err << programName << ": warning: " << Printable(commandLine.input + ": " + warning) << "\n";
+}
+
+// filesWritten counts the OBJ files finished, also when the export ends
+// early.
+void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool showProgress,
+            std::size_t& filesWritten) {
     const auto start = std::chrono::steady_clock::now();
     OutputPathCheck::BeforeImport(commandLine);
 
@@ -55,9 +65,17 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     const ServiceRequest request = ServiceRequest::FromSettings(*consumer.CustomizedServices());
 
     ModelReader reader;
-    const aiScene& model = reader.Read(commandLine.input, request.triangulate);
+    ImportLimits limits;
+    limits.seconds = commandLine.timeoutSeconds;
+    limits.memoryBytes = commandLine.maxMemoryBytes;
+    const aiScene& model = reader.Read(commandLine.input, request.triangulate, limits);
     for (const std::string& message : reader.RecoveredErrors()) {
-        err << programName << ": warning: " << commandLine.input << ": " << message << "\n";
+        Warn(err, commandLine, message);
+    }
+    if (reader.UnkeptErrorCount() > 0) {
+        Warn(err, commandLine,
+             "and " + Counted(reader.UnkeptErrorCount(), "more error", "more errors") +
+                 " the reader recovered from");
     }
 
     const std::string modelStem = Utf8FromPath(PathFromUtf8(commandLine.input).stem());
@@ -66,11 +84,18 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     std::vector<std::string> warnings;
     SceneConverter::Convert(model, commandLine.input, request, embedded, scene, warnings);
     for (const std::string& warning : warnings) {
-        err << programName << ": warning: " << commandLine.input << ": " << warning << "\n";
+        Warn(err, commandLine, warning);
     }
+    InterruptibleMesh::ThrowIfInterrupted();
 
     ProgressConsumer progress(consumer, showProgress ? &err : nullptr, scene.parts.size());
-    scene.Translate(progress);
+    try {
+        scene.Translate(progress);
+    } catch (...) {
+        filesWritten = progress.Totals().filesWritten;
+        throw;
+    }
+    filesWritten = progress.Totals().filesWritten;
     embedded.Remove();
 
     if (commandLine.quiet) {
@@ -80,8 +105,8 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
     std::ostringstream summary;
     summary.imbue(std::locale::classic());
-    summary << programName << ": exported " << Quoted(commandLine.input) << " to "
-            << Quoted(commandLine.output) << ": "
+    summary << programName << ": exported " << Printable(Quoted(commandLine.input)) << " to "
+            << Printable(Quoted(commandLine.output)) << ": "
             << Counted(totals.filesWritten, "OBJ file", "OBJ files") << ", "
             << Counted(totals.groups, "group", "groups") << ", "
             << Counted(totals.vertices, "vertex", "vertices") << ", "
@@ -90,6 +115,19 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
             << Counted(totals.texturesCopied, "texture copied", "textures copied") << ", "
             << std::fixed << std::setprecision(2) << seconds.count() << " s\n";
     out << summary.str() << std::flush;
+}
+
+// What an interrupted run left: every OBJ file it finished is whole, and
+// nothing else was replaced.
+std::string InterruptedLine(const CommandLine& commandLine, int sig, std::size_t filesWritten) {
+    const std::string by = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
+    if (filesWritten == 0) {
+        return "interrupted by " + by + ": nothing was written, " +
+               Printable(Quoted(commandLine.output)) + " was left as it was";
+    }
+    return "interrupted by " + by + " after writing " +
+           Counted(filesWritten, "whole OBJ file", "whole OBJ files") +
+           " of the model; the others were left as they were";
 }
 
 } // namespace
@@ -121,8 +159,9 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     // Each of these names the file concerned: the host's and Boost's
     // exceptions carry the path, ModelError is made with it.
     std::string reason;
+    std::size_t filesWritten = 0;
     try {
-        Export(commandLine, out, err, showProgress && !commandLine.quiet);
+        Export(commandLine, out, err, showProgress && !commandLine.quiet, filesWritten);
         return 0;
     } catch (const ModelError& error) {
         reason = error.what();
@@ -137,7 +176,12 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     } catch (...) {
         reason = "cannot export " + Quoted(commandLine.input) + ": unknown error";
     }
-    err << programName << ": error: " << reason << "\n" << std::flush;
+    if (const int sig = InterruptSignals::Received()) {
+        err << programName << ": " << InterruptedLine(commandLine, sig, filesWritten) << "\n"
+            << std::flush;
+        return 128 + sig;
+    }
+    err << programName << ": error: " << Printable(reason) << "\n" << std::flush;
     return 1;
 }
 

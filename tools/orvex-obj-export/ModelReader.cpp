@@ -1,46 +1,171 @@
 #include "ModelReader.h"
 
+#include "DeclaredCounts.h"
+#include "InterruptSignals.h"
 #include "ModelError.h"
 #include "PathText.h"
+#include "ResidentMemory.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/DefaultLogger.hpp>
+#include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
+#include <assimp/ProgressHandler.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>
-#include <boost/filesystem/fstream.hpp>
-#include <boost/filesystem/operations.hpp>
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/thread/thread.hpp>
 
-#include <cctype>
-#include <cstdint>
-#include <limits>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
 #include <locale>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <utility>
 
 namespace orvex_export {
 
+// What an import shares between the thread it runs on and the one that
+// waits for it. The thread holds it too, so that an import left running
+// never outlives what it uses.
+struct ModelReader::Import {
+    // Asks the import to end; the first reason given is the one reported.
+    void Stop(const std::string& reason) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!stopping.load()) {
+            stopReason = reason;
+            stopping.store(true);
+        }
+    }
+
+    // Called where assimp calls back into this program, on the import's
+    // thread: assimp's readers catch the exception and fail the import.
+    void ThrowIfStopping() const {
+        if (stopping.load()) {
+            throw std::runtime_error("the import was ended");
+        }
+    }
+
+    Assimp::Importer importer;
+
+    // Read on the import's thread while it runs, by the waiting one after.
+    std::vector<std::string> errors;
+    std::uint64_t errorCount = 0;
+    std::string failure;
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    const aiScene* scene = nullptr;
+    std::atomic<bool> stopping{false};
+    std::string stopReason;
+};
+
 namespace {
+
+constexpr std::size_t importStackBytes = std::size_t{512} << 20;
+constexpr std::chrono::milliseconds checkInterval(20);
+// How long an import asked to end may take to get to a point where it
+// calls back.
+constexpr std::chrono::seconds stopGrace(2);
+
+std::atomic<bool> importLeftRunning{false};
 
 // Collects assimp's error messages, which its readers log when they recover
 // from a fault in the file. The logger owns the stream.
 class ErrorCollector : public Assimp::LogStream {
 public:
-    explicit ErrorCollector(std::vector<std::string>& messages) : messages_(messages) {}
+    explicit ErrorCollector(std::shared_ptr<ModelReader::Import> import)
+        : import_(std::move(import)) {}
 
     void write(const char* message) override {
-        std::string text(message);
-        // Messages come as "Error, T0: <text>\n".
-        const std::string::size_type start = text.find(": ");
-        if (text.compare(0, 6, "Error,") == 0 && start != std::string::npos) {
-            text.erase(0, start + 2);
+        ModelReader::Import& import = *import_;
+        if (++import.errorCount > ModelReader::endingErrorCount) {
+            import.Stop(
+                "its reader reported more than " + std::to_string(ModelReader::endingErrorCount) +
+                " errors, which no model that can be read makes" +
+                (import.errors.empty() ? std::string() : "; the first: " + import.errors[0]));
+            import.ThrowIfStopping();
         }
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-            text.pop_back();
+        if (import.errors.size() < ModelReader::keptErrors) {
+            std::string text(message);
+            // Messages come as "Error, T0: <text>\n".
+            const std::string::size_type start = text.find(": ");
+            if (text.compare(0, 6, "Error,") == 0 && start != std::string::npos) {
+                text.erase(0, start + 2);
+            }
+            while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+                text.pop_back();
+            }
+            import.errors.push_back(text);
         }
-        messages_.push_back(text);
+        import.ThrowIfStopping();
     }
 
 private:
-    std::vector<std::string>& messages_;
+    std::shared_ptr<ModelReader::Import> import_;
+};
+
+// The levels of the deepest branch of the tree, counted without recursion;
+// stops counting past limit, which also ends the walk of a tree whose
+// children lead back to an ancestor.
+unsigned NodeDepth(const aiNode& root, unsigned limit) {
+    std::vector<std::pair<const aiNode*, unsigned>> pending{{&root, 1}};
+    unsigned deepest = 0;
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (depth > limit) {
+            break;
+        }
+        for (unsigned i = 0; node->mChildren != nullptr && i < node->mNumChildren; ++i) {
+            if (node->mChildren[i] != nullptr) {
+                pending.emplace_back(node->mChildren[i], depth + 1);
+            }
+        }
+    }
+    return deepest;
+}
+
+// assimp's progress calls: where an import asked to stop ends, and where a
+// tree too deep for assimp's recursive validation is refused. assimp reports
+// the file read once before its reader runs and once after, with the scene
+// in place and before any post-processing.
+class StopCheck : public Assimp::ProgressHandler {
+public:
+    explicit StopCheck(ModelReader::Import& import) : import_(import) {}
+
+    bool Update(float) override {
+        import_.ThrowIfStopping();
+        return true;
+    }
+
+    void UpdateFileRead(int, int) override {
+        import_.ThrowIfStopping();
+        if (++fileReadCalls_ % 2 != 0) {
+            return;
+        }
+        const aiScene* scene = import_.importer.GetScene();
+        if (scene != nullptr && scene->mRootNode != nullptr &&
+            NodeDepth(*scene->mRootNode, ModelReader::maxNodeDepth) > ModelReader::maxNodeDepth) {
+            import_.failure = "its node tree is more than " +
+                              std::to_string(ModelReader::maxNodeDepth) + " levels deep";
+            throw std::runtime_error(import_.failure);
+        }
+    }
+
+    void UpdatePostProcess(int, int) override { import_.ThrowIfStopping(); }
+
+private:
+    // The importer owns this handler, and is part of the import.
+    ModelReader::Import& import_;
+    unsigned fileReadCalls_ = 0;
 };
 
 std::string OneLine(std::string text) {
@@ -55,119 +180,184 @@ std::string OneLine(std::string text) {
     return text;
 }
 
-// The next whitespace-separated token of an ASCII OFF header, "#" comments
-// skipped; empty at the end of the file. Cut at 64 bytes, which no count or
-// keyword needs, so that a file without spaces is not read whole.
-std::string NextOffToken(std::istream& in) {
-    std::string token;
-    for (int c = in.get(); c != EOF && token.size() < 64; c = in.get()) {
-        if (c == '#' && token.empty()) {
-            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-        } else if (std::isspace(c) != 0) {
-            if (!token.empty()) {
-                return token;
+// The reader assimp will give the file, chosen as it chooses: the one
+// reader whose extension ends the name, the first of several that claims
+// the content, or, when none has the extension, the first reader that
+// claims the content.
+const Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer,
+                                         const std::string& utf8Path) {
+    std::vector<Assimp::BaseImporter*> byExtension;
+    for (std::size_t i = 0; i < importer.GetImporterCount(); ++i) {
+        Assimp::BaseImporter* reader = importer.GetImporter(i);
+        std::set<std::string> extensions;
+        reader->GetExtensionList(extensions);
+        for (const std::string& extension : extensions) {
+            if (boost::algorithm::iends_with(utf8Path, "." + extension, std::locale::classic())) {
+                byExtension.push_back(reader);
+                break;
             }
-        } else {
-            token += static_cast<char>(c);
         }
     }
-    return token;
+    if (byExtension.size() == 1) {
+        return byExtension[0];
+    }
+    Assimp::IOSystem* files = importer.GetIOHandler();
+    for (Assimp::BaseImporter* reader : byExtension) {
+        if (reader->CanRead(utf8Path, files, true)) {
+            return reader;
+        }
+    }
+    for (std::size_t i = 0; i < importer.GetImporterCount(); ++i) {
+        Assimp::BaseImporter* reader = importer.GetImporter(i);
+        if (reader->CanRead(utf8Path, files, true)) {
+            return reader;
+        }
+    }
+    return nullptr;
 }
 
-// The count a token gives, saturated; false for a token that is no count.
-bool ParseCount(const std::string& token, std::uint64_t& count) {
-    if (token.empty()) {
-        return false;
-    }
-    count = 0;
-    for (char c : token) {
-        if (c < '0' || c > '9') {
-            return false;
+void CheckDeclaredCountsFor(const Assimp::Importer& importer, const std::string& utf8Path) {
+    const Assimp::BaseImporter* reader = ChosenReader(importer, utf8Path);
+    const std::pair<const char*, CountedFormat> counted[] = {
+        {"ply", CountedFormat::Ply}, {"off", CountedFormat::Off}, {"stl", CountedFormat::Stl}};
+    for (const auto& [extension, format] : counted) {
+        if (reader != nullptr && reader == importer.GetImporter(extension)) {
+            CheckDeclaredCounts(utf8Path, format);
         }
-        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
-        count = count > (std::numeric_limits<std::uint64_t>::max() - digit) / 10
-                    ? std::numeric_limits<std::uint64_t>::max()
-                    : count * 10 + digit;
     }
-    return true;
 }
 
-// assimp's OFF reader reserves memory for the vertex and face counts of the
-// header before it reads a single vertex, so a header that claims billions
-// makes it take gigabytes. Those counts are checked against the file's size
-// first: a vertex takes at least 6 bytes ("0 0 0\n"), a face at least 4
-// ("1 0\n", a point, which the reader accepts). Only the header is read:
-// an optional keyword ("OFF", "COFF", "NOFF", ...; "nOFF" is followed by a
-// dimension), then the counts. Anything else is left to assimp to judge.
-void CheckOffCounts(const std::string& utf8Path) {
-    const boost::filesystem::path path = PathFromUtf8(utf8Path);
-    boost::system::error_code error;
-    const std::uintmax_t size = boost::filesystem::file_size(path, error);
-    boost::filesystem::ifstream in(path, std::ios::binary);
-    if (error || !in) {
-        return;
+std::string SignalName(int sig) {
+    return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "signal " + std::to_string(sig);
+}
+
+// Why the import must end now; empty while it may go on.
+std::string LimitReached(const ImportLimits& limits, std::chrono::steady_clock::time_point start) {
+    if (const int sig = InterruptSignals::Received()) {
+        return "interrupted by " + SignalName(sig);
     }
-    std::string token = NextOffToken(in);
-    std::uint64_t vertices = 0;
-    if (!ParseCount(token, vertices)) {
-        if (token.size() < 3 || token.compare(token.size() - 3, 3, "OFF") != 0) {
-            return;
-        }
-        if (token.size() >= 4 && token[token.size() - 4] == 'n') {
-            NextOffToken(in);
-        }
-        if (!ParseCount(NextOffToken(in), vertices)) {
-            return;
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (limits.seconds && elapsed.count() > *limits.seconds) {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << "the import ran past --timeout " << *limits.seconds << " s and was ended";
+        return text.str();
+    }
+    if (limits.memoryBytes) {
+        const std::uint64_t used = ResidentMemoryBytes();
+        if (used > *limits.memoryBytes) {
+            return "the import took " + std::to_string(used) +
+                   " bytes of memory, past --max-memory " + std::to_string(*limits.memoryBytes) +
+                   ", and was ended";
         }
     }
-    std::uint64_t faces = 0;
-    if (!ParseCount(NextOffToken(in), faces)) {
-        return;
-    }
-    const auto tooMany = [&](std::uint64_t count, std::uint64_t bytesEach, const char* what) {
-        if (count > size / bytesEach) {
-            throw ModelError("cannot read '" + utf8Path + "': declares " + std::to_string(count) +
-                             " " + what + ", more than its " + std::to_string(size) +
-                             " bytes can hold");
-        }
-    };
-    tooMany(vertices, 6, "vertices");
-    tooMany(faces, 4, "faces");
+    return std::string();
 }
 
 } // namespace
 
-ModelReader::ModelReader() {
+ModelReader::ModelReader() : import_(std::make_shared<Import>()) {
     // No log file and no default streams: only the errors are wanted. The
     // logger is process-wide, so one reader at a time.
     Assimp::DefaultLogger::create(nullptr, Assimp::Logger::NORMAL, 0);
-    Assimp::DefaultLogger::get()->attachStream(new ErrorCollector(recoveredErrors_),
-                                               Assimp::Logger::Err);
+    Assimp::DefaultLogger::get()->attachStream(new ErrorCollector(import_), Assimp::Logger::Err);
+    import_->importer.SetProgressHandler(new StopCheck(*import_));
 }
 
 ModelReader::~ModelReader() {
-    Assimp::DefaultLogger::kill();
+    // An import left running still logs; the process ends soon after.
+    if (!importLeftRunning.load()) {
+        Assimp::DefaultLogger::kill();
+    }
 }
 
-const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate) {
-    recoveredErrors_.clear();
+const std::vector<std::string>& ModelReader::RecoveredErrors() const {
+    return import_->errors;
+}
+
+std::uint64_t ModelReader::UnkeptErrorCount() const {
+    return import_->errorCount - import_->errors.size();
+}
+
+bool ModelReader::ImportStillRunning() {
+    return importLeftRunning.load();
+}
+
+const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
+                                 const ImportLimits& limits) {
+    if (importLeftRunning.load()) {
+        throw ModelError("cannot read '" + utf8Path + "': an earlier import is still running");
+    }
+    Import& import = *import_;
+    import.errors.clear();
+    import.errorCount = 0;
+    import.failure.clear();
+    import.done = false;
+    import.scene = nullptr;
+    import.stopping.store(false);
+    import.stopReason.clear();
+
     unsigned int steps = aiProcess_ValidateDataStructure | aiProcess_JoinIdenticalVertices |
                          aiProcess_TransformUVCoords;
     if (triangulate) {
         steps |= aiProcess_Triangulate;
     }
-    const std::string extension = Utf8FromPath(PathFromUtf8(utf8Path).extension());
-    if (boost::algorithm::to_lower_copy(extension, std::locale::classic()) == ".off") {
-        CheckOffCounts(utf8Path);
+    CheckDeclaredCountsFor(import.importer, utf8Path);
+
+    const auto start = std::chrono::steady_clock::now();
+    boost::thread::attributes attributes;
+    attributes.set_stack_size(importStackBytes);
+    boost::thread thread(attributes, [shared = import_, utf8Path, steps] {
+        const aiScene* scene = nullptr;
+        try {
+            scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
+        } catch (const std::exception& error) {
+            shared->failure = error.what();
+        }
+        std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->scene = scene;
+        shared->done = true;
+        shared->finished.notify_all();
+    });
+
+    std::unique_lock<std::mutex> lock(import.mutex);
+    std::optional<std::chrono::steady_clock::time_point> stopDeadline;
+    while (!import.done) {
+        import.finished.wait_for(lock, checkInterval);
+        if (import.done) {
+            break;
+        }
+        if (!stopDeadline) {
+            const std::string reason = LimitReached(limits, start);
+            if (!reason.empty()) {
+                lock.unlock();
+                import.Stop(reason);
+                lock.lock();
+                stopDeadline = std::chrono::steady_clock::now() + stopGrace;
+            }
+        } else if (std::chrono::steady_clock::now() > *stopDeadline) {
+            importLeftRunning.store(true);
+            const std::string reason = import.stopReason;
+            lock.unlock();
+            thread.detach();
+            throw ModelError("cannot read '" + utf8Path + "': " + reason);
+        }
     }
-    const aiScene* scene = importer_.ReadFile(utf8Path.c_str(), steps);
-    if (scene == nullptr) {
-        throw ModelError("cannot read '" + utf8Path + "': " + OneLine(importer_.GetErrorString()));
+    lock.unlock();
+    thread.join();
+
+    if (import.stopping.load()) {
+        throw ModelError("cannot read '" + utf8Path + "': " + import.stopReason);
     }
-    if (scene->mNumMeshes == 0 || scene->mRootNode == nullptr) {
+    if (import.scene == nullptr) {
+        const std::string reason =
+            import.failure.empty() ? OneLine(import.importer.GetErrorString()) : import.failure;
+        throw ModelError("cannot read '" + utf8Path + "': " + reason);
+    }
+    if (import.scene->mNumMeshes == 0 || import.scene->mRootNode == nullptr) {
         throw ModelError("cannot export '" + utf8Path + "': it holds no polygon mesh");
     }
-    return *scene;
+    return *import.scene;
 }
 
 } // namespace orvex_export

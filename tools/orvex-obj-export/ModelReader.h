@@ -1,13 +1,20 @@
 #pragma once
 
-#include <assimp/Importer.hpp>
-
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct aiScene;
 
 namespace orvex_export {
+
+// What one import may take before it is ended. Unset: no limit.
+struct ImportLimits {
+    std::optional<double> seconds;
+    std::optional<std::uint64_t> memoryBytes;
+};
 
 // Reads a model with assimp and keeps the scene for as long as the reader
 // lives.
@@ -29,27 +36,57 @@ namespace orvex_export {
 // nodes that per-part output names; the scene conversion flushes the
 // transforms. Normals, texture coordinates and tangents are never generated:
 // the files keep what the model has.
+//
+// Bounds, for models from anywhere: the import runs on a thread of its own
+// with a stack deep enough for assimp's recursive readers, and node trees
+// deeper than maxNodeDepth are refused before assimp's recursive validation
+// walks them. An import is ended when its reader reports more errors than
+// any real model makes (a damaged file can make one report the same error
+// for ever), when it runs past the limits, and when SIGINT or SIGTERM comes
+// (InterruptSignals). assimp offers no way to stop a reader, so it is asked
+// to stop where it calls back (its log and its progress); a reader that
+// calls neither is left running, the reader fails all the same, and
+// ImportStillRunning() tells the program to end without waiting for it.
 class ModelReader {
 public:
+    static constexpr unsigned maxNodeDepth = 4096;
+    // Recovered errors kept for the warnings; the rest are only counted.
+    static constexpr std::size_t keptErrors = 100;
+    // No real model makes this many; a reader stuck in a loop does in a
+    // second.
+    static constexpr std::uint64_t endingErrorCount = 1000000;
+
     ModelReader();
     ModelReader(const ModelReader&) = delete;
     ModelReader& operator=(const ModelReader&) = delete;
     ~ModelReader();
 
-    // Throws ModelError naming the path and assimp's reason when the model
-    // can't be read, and when it holds no polygon mesh; for an OFF file also
-    // when its header declares more vertices or faces than the file can hold,
-    // before assimp reserves memory for them.
-    const aiScene& Read(const std::string& utf8Path, bool triangulate);
+    // Throws ModelError naming the path and the reason when the model can't
+    // be read, when it holds no polygon mesh, when the header of a PLY, OFF
+    // or STL file declares more than the file can hold (checked before
+    // assimp reserves memory for it), when its node tree is too deep, and
+    // when the import was ended; InterruptSignals::Received() then tells an
+    // interrupt from the other reasons.
+    const aiScene& Read(const std::string& utf8Path, bool triangulate,
+                        const ImportLimits& limits = ImportLimits());
 
     // The errors the reader recovered from while reading the last model, such
-    // as a material it had to make up or an empty face it dropped. The model
-    // is still exported; these are worth a warning.
-    const std::vector<std::string>& RecoveredErrors() const { return recoveredErrors_; }
+    // as a material it had to make up or an empty face it dropped, at most
+    // keptErrors of them. The model is still exported; these are worth a
+    // warning.
+    const std::vector<std::string>& RecoveredErrors() const;
+    // The recovered errors beyond those kept.
+    std::uint64_t UnkeptErrorCount() const;
+
+    // Whether an import that was ended is still running on its thread: the
+    // process must then end without running its exit handlers, which would
+    // pull assimp's state from under it.
+    static bool ImportStillRunning();
+
+    struct Import;
 
 private:
-    Assimp::Importer importer_;
-    std::vector<std::string> recoveredErrors_;
+    std::shared_ptr<Import> import_;
 };
 
 } // namespace orvex_export

@@ -1,6 +1,7 @@
 #include "ProgressConsumer.h"
 
 #include "CountText.h"
+#include "Terminal.h"
 
 #include "IMaterialTexture.h"
 #include "IPart.h"
@@ -44,6 +45,7 @@ ConsumptionReturnTypeEnum ProgressConsumer::Consume(const SnapshotStream& snapsh
 // The kinds that are only passed on.
 #define ORVEX_FORWARD_CONSUME(Kind)                                                                \
     ConsumptionReturnTypeEnum ProgressConsumer::Consume(Kind* object) {                            \
+        InterruptibleMesh::ThrowIfInterrupted();                                                   \
         return consumer_.Consume(object);                                                          \
     }
 ORVEX_FORWARD_CONSUME(IGenericObject)
@@ -73,7 +75,9 @@ ORVEX_FORWARD_CONSUME(IBrep)
 #undef ORVEX_FORWARD_CONSUME
 
 ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPolygonMesh* mesh) {
-    const ConsumptionReturnTypeEnum result = consumer_.Consume(mesh);
+    InterruptibleMesh::ThrowIfInterrupted();
+    interruptibleMeshes_.push_back(std::make_unique<InterruptibleMesh>(*mesh));
+    const ConsumptionReturnTypeEnum result = consumer_.Consume(interruptibleMeshes_.back().get());
     MeshCounts& counts = meshes_[mesh->Id()];
     counts.vertices = mesh->VertexCount();
     counts.facets = mesh->FacetCount();
@@ -83,6 +87,7 @@ ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPolygonMesh* mesh) {
 }
 
 ConsumptionReturnTypeEnum ProgressConsumer::Consume(IMaterialTexture* texture) {
+    InterruptibleMesh::ThrowIfInterrupted();
     const ConsumptionReturnTypeEnum result = consumer_.Consume(texture);
     if (result == ConsumptionKeepsObject) {
         ++totals_.texturesCopied;
@@ -91,6 +96,7 @@ ConsumptionReturnTypeEnum ProgressConsumer::Consume(IMaterialTexture* texture) {
 }
 
 ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPart* part) {
+    InterruptibleMesh::ThrowIfInterrupted();
     const ConsumptionReturnTypeEnum result = consumer_.Consume(part);
     ++partsSeen_;
     const std::uint64_t childCount = part->ChildCount();
@@ -118,8 +124,9 @@ ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPart* part) {
     if (progress_ != nullptr) {
         std::ostringstream line;
         line.imbue(std::locale::classic());
-        line << "[" << partsSeen_ << "/" << partCount_ << "] " << UTF8String(part->Name()).Str()
-             << ": " << Counted(partTotals.groups, "group", "groups") << ", "
+        line << "[" << partsSeen_ << "/" << partCount_ << "] "
+             << Printable(UTF8String(part->Name()).Str()) << ": "
+             << Counted(partTotals.groups, "group", "groups") << ", "
              << Counted(partTotals.vertices, "vertex", "vertices") << ", "
              << Counted(partTotals.facets, "facet", "facets") << "\n";
         *progress_ << line.str() << std::flush;

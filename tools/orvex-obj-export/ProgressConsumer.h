@@ -2,18 +2,24 @@
 
 #include "ExportTotals.h"
 #include "IConsumer.h"
+#include "InterruptibleMesh.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace orvex_export {
 
-// Stands between the host and a consumer: forwards every call unchanged, and
-// counts what the consumer is given to write. Each part with children is one
-// OBJ file; a texture the consumer keeps is one it copied. With a progress
-// stream, a line per part goes to it once the part is written.
+// Stands between the host and a consumer: forwards every call, and counts
+// what the consumer is given to write. Each part with children is one OBJ
+// file; a texture the consumer keeps is one it copied. With a progress
+// stream, a line per part goes to it once the part is written. Once SIGINT
+// or SIGTERM came, the run ends with the host's exception: before the next
+// object is handed over, and while a mesh is written, through the
+// InterruptibleMesh each mesh is handed over as.
 class ProgressConsumer : public Orvex::IConsumer {
 public:
     // progress may be null. partCount is the number shown after each part's
@@ -79,6 +85,8 @@ private:
     std::size_t partCount_;
     std::size_t partsSeen_ = 0;
     std::map<Orvex::UTF8String, MeshCounts> meshes_;
+    // Alive for as long as the consumer may read them.
+    std::vector<std::unique_ptr<InterruptibleMesh>> interruptibleMeshes_;
     std::set<Orvex::UTF8String> materials_;
     ExportTotals totals_;
 };

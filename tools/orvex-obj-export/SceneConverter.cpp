@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace orvex_export {
 
@@ -43,20 +45,28 @@ public:
     NodeWalk(const aiScene& model, const ServiceRequest& request, Orvex::MemoryScene& scene)
         : model_(model), request_(request), scene_(scene) {}
 
-    void Visit(const aiNode& node, const Matrix& ancestors) {
-        const Matrix own = ancestors * ToDouble(node.mTransformation);
-        if (node.mNumMeshes > 0) {
-            Matrix transform = request_.flushLeafTransforms ? own : ancestors;
-            if (request_.unitScale != 1.0) {
-                Matrix scale;
-                Matrix::Scaling(aiVector3t<double>(request_.unitScale), scale);
-                transform = scale * transform;
+    // Pre-order, children in their order, with a stack of its own instead
+    // of recursion: node trees come as deep as the model makes them.
+    void Walk(const aiNode& root) {
+        std::vector<std::pair<const aiNode*, Matrix>> pending{{&root, Matrix()}};
+        while (!pending.empty()) {
+            const aiNode& node = *pending.back().first;
+            const Matrix ancestors = pending.back().second;
+            pending.pop_back();
+            const Matrix own = ancestors * ToDouble(node.mTransformation);
+            if (node.mNumMeshes > 0) {
+                Matrix transform = request_.flushLeafTransforms ? own : ancestors;
+                if (request_.unitScale != 1.0) {
+                    Matrix scale;
+                    Matrix::Scaling(aiVector3t<double>(request_.unitScale), scale);
+                    transform = scale * transform;
+                }
+                AddMeshes(node, transform);
             }
-            AddMeshes(node, transform);
-        }
-        const Matrix& forChildren = request_.flushTransforms ? own : ancestors;
-        for (unsigned i = 0; i < node.mNumChildren; ++i) {
-            Visit(*node.mChildren[i], forChildren);
+            const Matrix& forChildren = request_.flushTransforms ? own : ancestors;
+            for (unsigned i = node.mNumChildren; i > 0; --i) {
+                pending.emplace_back(node.mChildren[i - 1], forChildren);
+            }
         }
     }
 
@@ -141,7 +151,7 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
     const std::string stem = Utf8FromPath(path.stem());
 
     NodeWalk walk(model, request, scene);
-    walk.Visit(*model.mRootNode, Matrix());
+    walk.Walk(*model.mRootNode);
     const std::string leftOut =
         std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
     if (scene.meshes.empty()) {

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 namespace orvex_export {
 
 // Whether the stream is an interactive terminal, where progress lines are
 // worth printing.
 bool IsTerminal(std::FILE* stream);
+
+// UTF-8 text as it may go to a terminal: control characters (C0, DEL and
+// C1) and bytes that are no UTF-8 become escapes such as "\x1B" and
+// "\u009B", so that a name from a model can't move the cursor, retitle the
+// window or send any other escape sequence. Everything else is kept.
+std::string Printable(const std::string& text);
 
 } // namespace orvex_export

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace orvex_export {
+
+// SIGINT and SIGTERM (on Windows: Ctrl+C, Ctrl+Break and closing the
+// console) while an object of this class lives: the first one is only
+// recorded, for the run to end itself cleanly where it checks; a second one
+// ends the process as it would have without the handler. The handler does
+// nothing but store the signal's number, which is all a signal handler may
+// safely do.
+class InterruptSignals {
+public:
+    InterruptSignals();
+    InterruptSignals(const InterruptSignals&) = delete;
+    InterruptSignals& operator=(const InterruptSignals&) = delete;
+    ~InterruptSignals();
+
+    // The number of the signal received (SIGINT, SIGTERM), 0 while none
+    // came. Safe from any thread.
+    static int Received();
+
+    // Records sig as if it had come; for tests.
+    static void Simulate(int sig);
+    static void Reset();
+};
+
+} // namespace orvex_export

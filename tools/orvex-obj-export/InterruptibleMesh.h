@@ -1,0 +1,43 @@
+#pragma once
+
+#include "IPolygonMesh.h"
+
+namespace orvex_export {
+
+// A polygon mesh as the consumer reads it, passed through to the mesh it
+// stands for, that ends the run when SIGINT or SIGTERM came: every read of
+// a vertex, normal or facet throws the host's Orvex::Exception then, as a
+// host that is shutting down does. So a large mesh is not written to its end
+// first, and the consumer cleans up what it was writing on the way out.
+class InterruptibleMesh : public Orvex::IPolygonMesh {
+public:
+    // The mesh must outlive this object.
+    explicit InterruptibleMesh(const Orvex::IPolygonMesh& mesh) : mesh_(mesh) {}
+
+    // Throws Orvex::Exception, reported by the framework, when a signal came.
+    static void ThrowIfInterrupted();
+
+    Orvex::UTF8String Id() const override { return mesh_.Id(); }
+    Orvex::UTF16String Name() const override { return mesh_.Name(); }
+    Orvex::IdSet RenderStyleIds() const override { return mesh_.RenderStyleIds(); }
+
+    std::uint32_t VertexCount() const override;
+    Orvex::MeshPoint3D Vertex(std::uint32_t index) const override;
+    std::uint32_t NormalCount() const override;
+    Orvex::MeshPoint3D Normal(std::uint32_t index) const override;
+
+    std::uint32_t TextureCoordinateSetCount() const override;
+    const Orvex::IMeshTextureCoordinateSet*
+    TextureCoordinateSet(std::uint32_t index) const override;
+
+    std::uint32_t FacetCount() const override;
+    int Facet(std::uint32_t index, const Orvex::IMeshFacet*& facet) const override;
+    Orvex::IsValueSpecifiedEnum FacetRenderStyleIndex(std::uint32_t index,
+                                                      unsigned& setIndex) const override;
+    void FacetRenderStyleIds(Orvex::IdSetSet& sets) const override;
+
+private:
+    const Orvex::IPolygonMesh& mesh_;
+};
+
+} // namespace orvex_export

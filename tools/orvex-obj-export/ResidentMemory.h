@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orvex_export {
+
+// The memory this process holds now: its resident set on Linux, its working
+// set on Windows, its peak resident set elsewhere. 0 where the system can't
+// tell.
+std::uint64_t ResidentMemoryBytes();
+
+} // namespace orvex_export
