@@ -93,6 +93,84 @@ std::vector<FileToMake> ObjWithDiffuseMap(const std::string& map) {
             File("model.mtl", "newmtl m\nmap_Kd " + map + "\n")};
 }
 
+// Little-endian binary values, for binary PLY and STL files.
+std::string Uint32Bytes(std::uint32_t value) {
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8) {
+        bytes += static_cast<char>((value >> shift) & 0xFF);
+    }
+    return bytes;
+}
+
+// The header of a PLY file with the triangle's three vertices and one face.
+std::string PlyHeader(const std::string& format, std::uint64_t vertices) {
+    return "ply\nformat " + format + " 1.0\nelement vertex " + std::to_string(vertices) +
+           "\nproperty float x\nproperty float y\nproperty float z\n"
+           "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+}
+
+std::string BinaryPlyTriangle(std::uint64_t declaredVertices) {
+    std::string ply = PlyHeader("binary_little_endian", declaredVertices);
+    const float corners[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    ply.append(reinterpret_cast<const char*>(corners), sizeof(corners));
+    ply += '\3' + Uint32Bytes(0) + Uint32Bytes(1) + Uint32Bytes(2);
+    return ply;
+}
+
+// A binary STL file of two facets whose count field says 2 + 2^31: the
+// count times 50 wraps round in 32 bits to the size of two.
+std::string StlWithWrappingCount() {
+    return std::string(80, '\0') + Uint32Bytes(2u + (1u << 31)) + std::string(2 * 50, '\0');
+}
+
+// A chain of `depth` nodes, each the only child of the one before, the last
+// holding the triangle.
+std::string GltfNodeChain(int depth) {
+    std::string nodes;
+    for (int i = 0; i + 1 < depth; ++i) {
+        nodes += "{\"children\":[" + std::to_string(i + 1) + "]},";
+    }
+    nodes += "{\"mesh\":0}";
+    return "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],"
+           "\"nodes\":[" +
+           nodes +
+           "],\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0}}]}],"
+           "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":3,"
+           "\"type\":\"VEC3\",\"max\":[1,1,0],\"min\":[0,0,0]}],"
+           "\"bufferViews\":[{\"buffer\":0,\"byteLength\":36}],"
+           "\"buffers\":[{\"byteLength\":36,\"uri\":\"data:application/octet-stream;base64,"
+           "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA\"}]}";
+}
+
+std::string ColladaNodeChain(int depth) {
+    std::string dae =
+        "<?xml version=\"1.0\"?>\n"
+        "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+        "<library_geometries><geometry id=\"g\"><mesh>\n"
+        "<source id=\"p\"><float_array id=\"pa\" count=\"9\">0 0 0 1 0 0 0 1 0</float_array>\n"
+        "<technique_common><accessor source=\"#pa\" count=\"3\" stride=\"3\">"
+        "<param name=\"X\" type=\"float\"/><param name=\"Y\" type=\"float\"/>"
+        "<param name=\"Z\" type=\"float\"/></accessor></technique_common></source>\n"
+        "<vertices id=\"v\"><input semantic=\"POSITION\" source=\"#p\"/></vertices>\n"
+        "<triangles count=\"1\"><input semantic=\"VERTEX\" source=\"#v\" offset=\"0\"/>"
+        "<p>0 1 2</p></triangles>\n"
+        "</mesh></geometry></library_geometries>\n"
+        "<library_visual_scenes><visual_scene id=\"s\">";
+    for (int i = 0; i < depth; ++i) {
+        dae += "<node id=\"n" + std::to_string(i) + "\">";
+    }
+    dae += "<instance_geometry url=\"#g\"/>";
+    for (int i = 0; i < depth; ++i) {
+        dae += "</node>";
+    }
+    return dae + "</visual_scene></library_visual_scenes>"
+                 "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
+}
+
+// The nodes section of an SMD file that never ends: assimp's reader logs
+// an error for every turn of its loop looking for its "end".
+const std::string endlessSmd = "version 1\nnodes\n0 \"root\" -1\n";
+
 std::string Expanded(std::string text, const fs::path& root) {
     const std::string placeholder = "@T@";
     for (std::string::size_type at = text.find(placeholder); at != std::string::npos;
@@ -156,6 +234,12 @@ TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
 
     EXPECT_EQ(run.status, hostile.status) << run.err;
     EXPECT_THAT(run.err, HasSubstr(Expanded(hostile.message, root)));
+    // Nothing a model holds reaches the terminal as a control character.
+    for (const char c : run.err + run.out) {
+        EXPECT_TRUE((static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) || c == '\n')
+            << "control character " << static_cast<int>(c) << " in\n"
+            << run.err;
+    }
     for (const std::string& path : hostile.present) {
         EXPECT_TRUE(fs::exists(root / Expanded(path, root))) << path << "\n" << run.err;
     }
@@ -217,7 +301,128 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      "declares 400000000 vertices, more than its",
                      {},
-                     {"out/model.obj", "out/model.mtl"}}),
+                     {"out/model.obj", "out/model.mtl"}},
+        // assimp picks the OFF reader by the content of a name it doesn't
+        // know.
+        HostileModel{
+            "OffUnderATxtNameCountsMoreThanItsBytes",
+            {File("model.txt", "OFF\n100000000 100000000 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n")},
+            "model.txt",
+            {},
+            1,
+            "declares 100000000 vertices, more than its",
+            {},
+            {"out/model.obj"}},
+        HostileModel{
+            "AsciiPlyDeclaresMoreVerticesThanItHolds",
+            {File("model.ply", PlyHeader("ascii", 10000000) + "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n")},
+            "model.ply",
+            {},
+            1,
+            "declares 10000000 vertices, more than its",
+            {},
+            {"out/model.obj"}},
+        HostileModel{"BinaryPlyDeclaresMoreVerticesThanItsBytes",
+                     {File("model.ply", BinaryPlyTriangle(400000000))},
+                     "model.ply",
+                     {},
+                     1,
+                     "declares 400000000 vertices, more than its",
+                     {},
+                     {"out/model.obj"}},
+        // The same file as it should be, so that the count check is seen to
+        // let a sound one pass.
+        HostileModel{"BinaryPlyThatHoldsWhatItDeclaresIsExported",
+                     {File("model.ply", BinaryPlyTriangle(3))},
+                     "model.ply",
+                     {},
+                     0,
+                     "",
+                     {"out/model.obj"},
+                     {}},
+        // assimp's reader looks for the end of the header for ever.
+        HostileModel{"PlyWithDamagedEndHeader",
+                     {File("model.ply",
+                           "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                           "property float y\nproperty float z\nend_heade\n0 0 0\n1 0 0\n0 1 0\n")},
+                     "model.ply",
+                     {},
+                     1,
+                     "its PLY header has no end_header line",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"BinaryStlFacetCountWrapsRound",
+                     {File("model.stl", StlWithWrappingCount())},
+                     "model.stl",
+                     {},
+                     1,
+                     "declares 2147483650 facets, more than its 184 bytes can hold",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"SmdReaderThatLogsAnErrorForEverIsEnded",
+                     {File("model.smd", endlessSmd)},
+                     "model.smd",
+                     {},
+                     1,
+                     "its reader reported more than 1000000 errors",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"ImportPastTimeoutIsEnded",
+                     {File("model.smd", endlessSmd)},
+                     "model.smd",
+                     {"--timeout", "0.1"},
+                     1,
+                     "the import ran past --timeout 0.1 s and was ended",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"ImportPastMaxMemoryIsEnded",
+                     {File("model.smd", endlessSmd)},
+                     "model.smd",
+                     {"--max-memory", "1000"},
+                     1,
+                     "bytes of memory, past --max-memory 1000, and was ended",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"GltfNodeChain20000Deep",
+                     {File("model.gltf", GltfNodeChain(20000))},
+                     "model.gltf",
+                     {},
+                     1,
+                     "its node tree is more than 4096 levels deep",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"ColladaNodeChain20000Deep",
+                     {File("model.dae", ColladaNodeChain(20000))},
+                     "model.dae",
+                     {},
+                     1,
+                     "its node tree is more than 4096 levels deep",
+                     {},
+                     {"out/model.obj"}},
+        // As deep as may be: walked without recursion.
+        HostileModel{"GltfNodeChain4096DeepIsExported",
+                     {File("model.gltf", GltfNodeChain(4096))},
+                     "model.gltf",
+                     {},
+                     0,
+                     "",
+                     {"out/model.obj"},
+                     {}},
+        // ESC, BEL and CSI (U+009B) in a material's name, which the warning
+        // about its missing texture names.
+        HostileModel{"ControlCharactersOfNamesAreEscapedInWarnings",
+                     {File("model.obj", "mtllib model.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                        "usemtl m\x1b]0;owned\x07\xc2\x9b"
+                                        "2J\nf 1 2 3\n"),
+                      File("model.mtl", "newmtl m\x1b]0;owned\x07\xc2\x9b"
+                                        "2J\n"
+                                        "map_Kd missing.png\n")},
+                     "model.obj",
+                     {},
+                     0,
+                     "of material 'm\\x1B]0;owned\\x07\\u009B2J' not found",
+                     {"out/model.obj"},
+                     {}}),
     [](const ::testing::TestParamInfo<HostileModel>& info) {
         return std::string(info.param.name);
     });
