@@ -3,9 +3,9 @@
 # that installed tree, installs it beside, and exports a scene through it with
 # the example host.
 #   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK=... -DGENERATOR=... -DCXX_COMPILER=...
-#         -DQUAD_CHECK=... [-DCONFIG=...] -P ExternalHostApi.cmake
+#         -DQUAD_CHECK=... -DLIBDIR=lib [-DCONFIG=...] -P ExternalHostApi.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/InstallSteps.cmake)
-orvex_require(BUILD_DIR SOURCE_DIR WORK GENERATOR CXX_COMPILER QUAD_CHECK)
+orvex_require(BUILD_DIR SOURCE_DIR WORK GENERATOR CXX_COMPILER QUAD_CHECK LIBDIR)
 
 orvex_fresh_folder("${WORK}")
 set(sdk "${WORK}/sdk")
@@ -13,7 +13,8 @@ foreach(component api_runtime api_development)
     orvex_step("install the host SDK (${component})" ${CMAKE_COMMAND} --install "${BUILD_DIR}"
         --prefix "${sdk}" --component ${component} --config "${CONFIG}")
 endforeach()
-if(EXISTS "${sdk}/include/orvex_obj_consumer" OR EXISTS "${sdk}/lib/cmake/orvex_obj_consumer")
+if(EXISTS "${sdk}/include/orvex_obj_consumer"
+   OR EXISTS "${sdk}/${LIBDIR}/cmake/orvex_obj_consumer")
     message(FATAL_ERROR "the host API's components installed parts of the plug-in into ${sdk}")
 endif()
 
@@ -26,7 +27,7 @@ if(EXISTS "${WORK}/build/host")
 endif()
 file(GLOB plugin "${WORK}/build/src/liborvex_obj_consumer.so.*.*.*")
 file(READ_ELF "${plugin}" RUNPATH runpath)
-string(FIND "${runpath}" "${sdk}/lib" at)
+string(FIND "${runpath}" "${sdk}/${LIBDIR}" at)
 if(NOT at EQUAL 0)
     message(FATAL_ERROR "the plug-in built against ${sdk} searches '${runpath}' for the host API")
 endif()
@@ -36,5 +37,6 @@ if(EXISTS "${WORK}/plugin/lib/cmake/orvex_api")
     message(FATAL_ERROR "the EXTERNAL build installed a host API package of its own")
 endif()
 orvex_configure_and_build("example host" "${SOURCE_DIR}/examples/textured-quad"
-    "${WORK}/example" "-DCMAKE_PREFIX_PATH=${WORK}/plugin" "-Dorvex_api_DIR=${sdk}/lib/cmake/orvex_api")
+    "${WORK}/example" "-DCMAKE_PREFIX_PATH=${WORK}/plugin"
+    "-Dorvex_api_DIR=${sdk}/${LIBDIR}/cmake/orvex_api")
 orvex_export_quad("example host" "${WORK}/example/textured-quad" "${WORK}/run")

@@ -1,18 +1,19 @@
 # Copies an installed prefix to another folder and runs the command-line
 # exporter from the copy: it must find its libraries through its own folder,
 # never through the build tree or the first install.
-#   cmake -DPREFIX=... -DWORK=... -P RelocatedPrefix.cmake
+#   cmake -DPREFIX=... -DWORK=... -DBINDIR=bin -DLIBDIR=lib -P RelocatedPrefix.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/InstallSteps.cmake)
-orvex_require(PREFIX WORK)
+orvex_require(PREFIX WORK BINDIR LIBDIR)
 
 orvex_fresh_folder("${WORK}")
 file(COPY "${PREFIX}/" DESTINATION "${WORK}/moved")
-set(exporter "${WORK}/moved/bin/orvex-obj-export")
+set(exporter "${WORK}/moved/${BINDIR}/orvex-obj-export")
+file(RELATIVE_PATH libdir_from_bindir "${WORK}/moved/${BINDIR}" "${WORK}/moved/${LIBDIR}")
 
 # The search paths themselves: a path into the build tree would find the
 # libraries too, and hide a program that only works where it was built.
-file(GLOB plugin "${WORK}/moved/lib/liborvex_obj_consumer.so.*.*.*")
-foreach(check "${exporter}|$ORIGIN/../lib" "${plugin}|$ORIGIN")
+file(GLOB plugin "${WORK}/moved/${LIBDIR}/liborvex_obj_consumer.so.*.*.*")
+foreach(check "${exporter}|$ORIGIN/${libdir_from_bindir}" "${plugin}|$ORIGIN")
     string(REPLACE "|" ";" check "${check}")
     list(GET check 0 file)
     list(GET check 1 expected)
