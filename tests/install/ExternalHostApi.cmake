@@ -10,8 +10,8 @@ orvex_require(BUILD_DIR SOURCE_DIR WORK GENERATOR CXX_COMPILER QUAD_CHECK LIBDIR
 orvex_fresh_folder("${WORK}")
 set(sdk "${WORK}/sdk")
 foreach(component api_runtime api_development)
-    orvex_step("install the host SDK (${component})" ${CMAKE_COMMAND} --install "${BUILD_DIR}"
-        --prefix "${sdk}" --component ${component} --config "${CONFIG}")
+    orvex_install("install the host SDK (${component})" "${BUILD_DIR}" "${sdk}"
+        --component ${component})
 endforeach()
 if(EXISTS "${sdk}/include/orvex_obj_consumer"
    OR EXISTS "${sdk}/${LIBDIR}/cmake/orvex_obj_consumer")
@@ -32,7 +32,8 @@ if(NOT at EQUAL 0)
     message(FATAL_ERROR "the plug-in built against ${sdk} searches '${runpath}' for the host API")
 endif()
 
-orvex_step("install the plug-in" ${CMAKE_COMMAND} --install "${WORK}/build" --prefix "${WORK}/plugin")
+set(CONFIG Debug)
+orvex_install("install the plug-in" "${WORK}/build" "${WORK}/plugin")
 if(EXISTS "${WORK}/plugin/lib/cmake/orvex_api")
     message(FATAL_ERROR "the EXTERNAL build installed a host API package of its own")
 endif()

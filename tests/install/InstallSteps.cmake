@@ -23,6 +23,17 @@ function(orvex_require)
     endforeach()
 endfunction()
 
+# orvex_install(description build prefix args...): cmake --install of build
+# into prefix, in configuration CONFIG where there is one.
+function(orvex_install description build prefix)
+    set(config)
+    if(CONFIG)
+        set(config --config "${CONFIG}")
+    endif()
+    orvex_step("${description}" ${CMAKE_COMMAND} --install "${build}" --prefix "${prefix}"
+        ${config} ${ARGN})
+endfunction()
+
 # orvex_fresh_folder(path): an empty folder at path.
 function(orvex_fresh_folder path)
     file(REMOVE_RECURSE "${path}")

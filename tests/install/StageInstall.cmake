@@ -4,5 +4,4 @@ include(${CMAKE_CURRENT_LIST_DIR}/InstallSteps.cmake)
 orvex_require(BUILD_DIR PREFIX)
 
 file(REMOVE_RECURSE "${PREFIX}")
-orvex_step("install into ${PREFIX}" ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
-    --config "${CONFIG}")
+orvex_install("install into ${PREFIX}" "${BUILD_DIR}" "${PREFIX}")
