@@ -7,7 +7,7 @@ orvex_require(SOURCE_DIR PREFIX WORK GENERATOR CXX_COMPILER QUAD_CHECK)
 
 orvex_fresh_folder("${WORK}")
 orvex_configure_and_build("example host" "${SOURCE_DIR}/examples/textured-quad" "${WORK}/build"
-    "-DCMAKE_PREFIX_PATH=${PREFIX}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
+    "-DCMAKE_PREFIX_PATH=${PREFIX}")
 orvex_export_quad("example host" "${WORK}/build/textured-quad" "${WORK}/run")
 
 # The pkg-config files lead to the same headers and library.

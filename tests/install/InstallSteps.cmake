@@ -41,10 +41,12 @@ function(orvex_fresh_folder path)
 endfunction()
 
 # orvex_configure_and_build(description source build args...): a project of
-# its own, configured with the generator and compiler of the build under test.
+# its own, configured with the generator, compiler and sanitizer flags
+# (CXX_FLAGS) of the build under test.
 function(orvex_configure_and_build description source build)
     orvex_step("${description}: configure" ${CMAKE_COMMAND} -S "${source}" -B "${build}"
-        -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX_COMPILER} ${ARGN})
+        -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX_COMPILER} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+        ${ARGN})
     orvex_step("${description}: build" ${CMAKE_COMMAND} --build "${build}")
 endfunction()
 

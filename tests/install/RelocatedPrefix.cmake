@@ -1,9 +1,11 @@
 # Copies an installed prefix to another folder and runs the command-line
 # exporter from the copy: it must find its libraries through its own folder,
-# never through the build tree or the first install.
-#   cmake -DPREFIX=... -DWORK=... -DBINDIR=bin -DLIBDIR=lib -P RelocatedPrefix.cmake
+# never through the build tree or the first install. The example host then
+# builds against the copy's CMake packages.
+#   cmake -DSOURCE_DIR=... -DPREFIX=... -DWORK=... -DBINDIR=bin -DLIBDIR=lib -DGENERATOR=...
+#         -DCXX_COMPILER=... -DQUAD_CHECK=... -P RelocatedPrefix.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/InstallSteps.cmake)
-orvex_require(PREFIX WORK BINDIR LIBDIR)
+orvex_require(SOURCE_DIR PREFIX WORK BINDIR LIBDIR GENERATOR CXX_COMPILER QUAD_CHECK)
 
 orvex_fresh_folder("${WORK}")
 file(COPY "${PREFIX}/" DESTINATION "${WORK}/moved")
@@ -44,3 +46,9 @@ endif()
 if(NOT EXISTS "${WORK}/out/quad/checker.ppm")
     message(FATAL_ERROR "the export from the moved prefix copied no texture into ${WORK}/out/quad")
 endif()
+
+# Its CMake packages name their files relative to where they lie.
+orvex_configure_and_build("example host on the moved prefix" "${SOURCE_DIR}/examples/textured-quad"
+    "${WORK}/example" "-DCMAKE_PREFIX_PATH=${WORK}/moved")
+orvex_export_quad("example host on the moved prefix" "${WORK}/example/textured-quad"
+    "${WORK}/quad")
