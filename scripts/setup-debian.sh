@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config dpkg-dev
+    build-essential cmake ninja-build pkg-config dpkg-dev file
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-filesystem-dev libboost-thread-dev
     libassimp-dev assimp-utils assimp-testmodels

@@ -51,6 +51,14 @@ rm -rf "$build/packages"
     exit 1
 }
 debs=("$build"/packages/*.deb)
+# CPack leaves the dependencies out, with no more than a warning, when
+# dpkg-shlibdeps or file is missing.
+runtime_deb=("$build"/packages/orvex-obj-consumer_*.deb)
+depends=$(dpkg-deb -f "${runtime_deb[0]}" Depends)
+if [[ "$depends" != *libassimp* || "$depends" != *libboost-filesystem* ]]; then
+    echo "packages: ${runtime_deb[0]##*/} does not depend on assimp and Boost: '$depends'" >&2
+    exit 1
+fi
 echo "packages: installing ${debs[*]##*/}"
 installed=true
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" \
