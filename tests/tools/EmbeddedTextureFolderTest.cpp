@@ -4,9 +4,12 @@
 
 #include <assimp/texture.h>
 #include <boost/filesystem/operations.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -31,6 +34,18 @@ std::unique_ptr<aiTexture> Compressed(const std::string& bytes, const char* file
     return texture;
 }
 
+constexpr std::uint64_t maxImageBytes = 1 << 30;
+const std::string jpegStart = "\xFF\xD8\xFF\xE0";
+const std::string pngStart = "\x89PNG\r\n\x1a\n";
+
+// The image file of a texture that passes its checks.
+bfs::path Written(EmbeddedTextureFolder& folder, const aiTexture& texture, unsigned index) {
+    std::string refusal;
+    const bfs::path file = folder.ImageFile(texture, index, refusal);
+    EXPECT_FALSE(file.empty()) << refusal;
+    return file;
+}
+
 TEST(EmbeddedTextureFolder, UncompressedTexelsBecomePng) {
     aiTexture texture;
     texture.mWidth = 2;
@@ -39,8 +54,8 @@ TEST(EmbeddedTextureFolder, UncompressedTexelsBecomePng) {
     // aiTexel is b, g, r, a.
     texture.pcData[0] = {10, 20, 30, 255};
     texture.pcData[1] = {40, 50, 60, 128};
-    EmbeddedTextureFolder folder("model");
-    const bfs::path file = folder.ImageFile(texture, 2);
+    EmbeddedTextureFolder folder("model", maxImageBytes);
+    const bfs::path file = Written(folder, texture, 2);
     EXPECT_EQ(file.filename().string(), "model_texture2.png");
 
     int width = 0;
@@ -56,24 +71,23 @@ TEST(EmbeddedTextureFolder, UncompressedTexelsBecomePng) {
 }
 
 TEST(EmbeddedTextureFolder, CompressedDataKeepsItsBytesAndNames) {
-    const std::string jpeg = "\xFF\xD8\xFF\xE0 not really a jpeg";
+    const std::string jpeg = jpegStart + " not really a jpeg";
     const auto named = Compressed(jpeg, "..\\..\\Desktop\\wood.jpg", "jpg");
-    const auto sameName = Compressed("other", "C:/elsewhere/WOOD.jpg", "jpg");
-    const auto unnamed = Compressed("png data", "", "png");
-    const auto noExtension = Compressed("data", "brick", "png");
-    const auto unsafe = Compressed("data", "a:b?.png", "png");
-    const auto dots = Compressed("data", "..", "jpg");
+    const auto sameName = Compressed(jpegStart + "other", "C:/elsewhere/WOOD.jpg", "jpg");
+    const auto unnamed = Compressed(pngStart + "data", "", "png");
+    const auto noExtension = Compressed(pngStart + "data", "brick", "png");
+    const auto unsafe = Compressed(pngStart + "data", "a:b?.png", "png");
+    const auto dots = Compressed(jpegStart + "data", "..", "jpg");
 
-    EmbeddedTextureFolder folder("model");
-    const bfs::path file = folder.ImageFile(*named, 0);
+    EmbeddedTextureFolder folder("model", maxImageBytes);
+    const bfs::path file = Written(folder, *named, 0);
     EXPECT_EQ(file.filename().string(), "wood.jpg");
     EXPECT_EQ(ReadFile(file.string()), jpeg);
     // Asked again: the same file, not a second one.
-    EXPECT_EQ(folder.ImageFile(*named, 0), file);
+    EXPECT_EQ(Written(folder, *named, 0), file);
     const std::vector<bfs::path> others = {
-        folder.ImageFile(*sameName, 1), folder.ImageFile(*unnamed, 2),
-        folder.ImageFile(*noExtension, 3), folder.ImageFile(*unsafe, 4),
-        folder.ImageFile(*dots, 5)};
+        Written(folder, *sameName, 1), Written(folder, *unnamed, 2),
+        Written(folder, *noExtension, 3), Written(folder, *unsafe, 4), Written(folder, *dots, 5)};
     std::vector<std::string> names;
     for (const bfs::path& other : others) {
         names.push_back(other.filename().string());
@@ -93,23 +107,94 @@ TEST(EmbeddedTextureFolder, CompressedDataKeepsItsBytesAndNames) {
 }
 
 TEST(EmbeddedTextureFolder, RemovedWhenDoneAndWhenCutShort) {
-    const auto texture = Compressed("data", "wood.jpg", "jpg");
+    const auto texture = Compressed(jpegStart + "data", "wood.jpg", "jpg");
     bfs::path removed;
     bfs::path cutShort;
     {
-        EmbeddedTextureFolder folder("model");
-        removed = folder.ImageFile(*texture, 0).parent_path();
+        EmbeddedTextureFolder folder("model", maxImageBytes);
+        removed = Written(folder, *texture, 0).parent_path();
         EXPECT_TRUE(bfs::is_directory(removed));
         folder.Remove();
         EXPECT_FALSE(bfs::exists(removed));
     }
     {
-        EmbeddedTextureFolder folder("model");
-        cutShort = folder.ImageFile(*texture, 0).parent_path();
+        EmbeddedTextureFolder folder("model", maxImageBytes);
+        cutShort = Written(folder, *texture, 0).parent_path();
     }
     EXPECT_FALSE(bfs::exists(cutShort));
     EXPECT_NE(removed, cutShort);
 }
+
+// Textures whose sizes, texel counts or format hints don't match what they
+// hold: each is refused with its reason before a byte past its data is read
+// (the sanitizer build sees any such read), and nothing is written.
+struct Inconsistent {
+    const char* name;
+    unsigned width;
+    unsigned height;
+    // Texels allocated, as assimp would have.
+    std::size_t texels;
+    const char* hint;
+    std::string data;
+    std::uint64_t maxImageBytes;
+    const char* reason;
+};
+
+void PrintTo(const Inconsistent& texture, std::ostream* os) {
+    *os << texture.name;
+}
+
+class InconsistentTextures : public ::testing::TestWithParam<Inconsistent> {};
+
+TEST_P(InconsistentTextures, RefusedAndNothingWritten) {
+    const Inconsistent& param = GetParam();
+    aiTexture texture;
+    texture.mWidth = param.width;
+    texture.mHeight = param.height;
+    const std::size_t texels =
+        std::max(param.texels, (param.data.size() + sizeof(aiTexel) - 1) / sizeof(aiTexel));
+    texture.pcData = param.width == 0 && texels == 0 ? nullptr : new aiTexel[texels];
+    if (!param.data.empty()) {
+        std::memcpy(texture.pcData, param.data.data(), param.data.size());
+    }
+    std::strncpy(texture.achFormatHint, param.hint, HINTMAXTEXTURELEN - 1);
+    texture.mFilename = "Material.bmp";
+
+    EmbeddedTextureFolder folder("model", param.maxImageBytes);
+    std::string refusal;
+    EXPECT_TRUE(folder.ImageFile(texture, 0, refusal).empty());
+    EXPECT_THAT(refusal, ::testing::HasSubstr(param.reason));
+    // A sound texture after it still goes in, under the name the refused
+    // one would have had.
+    const auto sound = Compressed(pngStart, "Material.bmp", "png");
+    EXPECT_EQ(Written(folder, *sound, 1).filename().string(), "Material.bmp");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EmbeddedTextureFolder, InconsistentTextures,
+    ::testing::Values(
+        // An HL1 MDL texture with height 0: raw texels, none of them made.
+        Inconsistent{"ZeroHeightRawTexelsReadPastTheirBuffer", 200000, 0, 0, "rgba8888", "",
+                     maxImageBytes, "its format hint 'rgba8888' is one of raw texels"},
+        // assimp's texel count overflows 32 bits: it made none.
+        Inconsistent{"TexelCountOverflowsThirtyTwoBits", 65536, 65536, 0, "", "", maxImageBytes,
+                     "65536 x 65536 texels are more than assimp can hold"},
+        Inconsistent{"NoData", 0, 16, 0, "", "", maxImageBytes, "it holds no data"},
+        Inconsistent{"CompressedDataThatIsNoImage", 30, 0, 0, "png",
+                     "root:x:0:0:root:/root:/bin/sh\n", maxImageBytes,
+                     "its data is no image of a format models use"},
+        Inconsistent{"CompressedLargerThanAllowed", 12, 0, 0, "png", pngStart + "data", 11,
+                     "it is 12 bytes, more than --max-texture-bytes allows (11)"},
+        Inconsistent{"RawTexelsLargerThanAllowed", 4, 4, 16, "", "", 63,
+                     "it is 64 bytes, more than --max-texture-bytes allows (63)"},
+        Inconsistent{"RawTexelsWithAFileFormatHint", 4, 4, 16, "png", "", maxImageBytes,
+                     "its format hint 'png' names a file format, but it has a height"},
+        // The PNG encoder's row count in an int would overflow.
+        Inconsistent{"RawTexelsTooManyForPng", 1u << 29, 2, 0, "", "", std::uint64_t{1} << 40,
+                     "more than a PNG image written here can hold"}),
+    [](const ::testing::TestParamInfo<Inconsistent>& info) {
+        return std::string(info.param.name);
+    });
 
 } // namespace
 } // namespace orvex_test

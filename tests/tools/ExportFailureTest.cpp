@@ -46,7 +46,23 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoOutput", {"model.gltf"}, "missing OUTPUT.obj"},
         UsageCase{"ExtraArgument", {"a.gltf", "b.obj", "c"}, "unexpected argument 'c'"},
         UsageCase{"UnknownOption", {"--flat", "a.gltf", "b.obj"}, "unknown option '--flat'"},
-        UsageCase{"OutputNotObj", {"a.gltf", "b.stl"}, "OUTPUT must be a path ending in .obj"}),
+        UsageCase{"OutputNotObj", {"a.gltf", "b.stl"}, "OUTPUT must be a path ending in .obj"},
+        UsageCase{"TextureRootWithoutFolder",
+                  {"a.gltf", "b.obj", "--texture-root"},
+                  "--texture-root needs a value"},
+        UsageCase{"TextureRootEmpty",
+                  {"--texture-root=", "a.gltf", "b.obj"},
+                  "--texture-root needs a folder"},
+        UsageCase{"MaxTextureBytesNotANumber",
+                  {"--max-texture-bytes", "1G", "a.gltf", "b.obj"},
+                  "--max-texture-bytes needs a positive whole number of bytes, not '1G'"},
+        UsageCase{"MaxTextureBytesZero",
+                  {"--max-texture-bytes=0", "a.gltf", "b.obj"},
+                  "--max-texture-bytes needs a positive whole number of bytes, not '0'"},
+        UsageCase{"MaxTextureBytesPastSixtyFourBits",
+                  {"--max-texture-bytes", "18446744073709551616", "a.gltf", "b.obj"},
+                  "--max-texture-bytes needs a positive whole number of bytes, not "
+                  "'18446744073709551616'"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpAndVersion) {
@@ -58,6 +74,20 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_THAT(version.out, MatchesRegex("orvex-obj-export [0-9.]+\n"
                                           "orvex_obj_consumer [0-9.]+\n"
                                           "assimp [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+TEST(CommandLine, TextureRootsInOrderAndTheTextureLimit) {
+    const orvex_export::CommandLine defaults =
+        orvex_export::CommandLine::Parse({"a.gltf", "b.obj"});
+    EXPECT_TRUE(defaults.textureRoots.empty());
+    EXPECT_EQ(defaults.maxTextureBytes, 1u << 30);
+    const orvex_export::CommandLine commandLine = orvex_export::CommandLine::Parse(
+        {"--texture-root", "../OBJ", "a.gltf", "--texture-root=/srv/textures", "b.obj",
+         "--max-texture-bytes", "18446744073709551615"});
+    EXPECT_EQ(commandLine.textureRoots, (std::vector<std::string>{"../OBJ", "/srv/textures"}));
+    EXPECT_EQ(commandLine.maxTextureBytes, 18446744073709551615u);
+    EXPECT_EQ(commandLine.input, "a.gltf");
+    EXPECT_EQ(commandLine.output, "b.obj");
 }
 
 TEST(CommandLine, DoubleDashEndsTheOptions) {

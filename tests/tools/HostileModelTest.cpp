@@ -16,6 +16,9 @@
 // T/outside (its marker) or of /etc/passwd (its first line) is in any file
 // under T/out, and that no MTL file there names either place.
 //
+// The cases make FIFOs and symlinks and run the program through the shell:
+// the test is built for POSIX systems only.
+//
 // To add a case: add a HostileModel to the table, with a name that says what
 // the model does (it becomes the test's name).
 #include "ExportRun.h"
@@ -24,10 +27,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
 #include <sys/stat.h>
-#endif
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <fstream>
 
 namespace orvex_test {
@@ -61,6 +64,9 @@ FileToMake File(std::string path, std::string content) {
 FileToMake Symlink(std::string path, std::string target) {
     return {FileToMake::Kind::Symlink, std::move(path), std::move(target)};
 }
+FileToMake Fifo(std::string path) {
+    return {FileToMake::Kind::Fifo, std::move(path), std::string()};
+}
 
 struct HostileModel {
     const char* name;
@@ -75,6 +81,11 @@ struct HostileModel {
     // Paths below T.
     std::vector<std::string> present;
     std::vector<std::string> absent;
+    // Below T.
+    std::string output = "out/model.obj";
+    // Run as a program in T/model, INPUT named by its file name only: assimp
+    // then builds the paths of what the model names from an empty folder.
+    bool inModelFolder = false;
 };
 
 void PrintTo(const HostileModel& model, std::ostream* os) {
@@ -171,6 +182,37 @@ std::string ColladaNodeChain(int depth) {
 // an error for every turn of its loop looking for its "end".
 const std::string endlessSmd = "version 1\nnodes\n0 \"root\" -1\n";
 
+// A one-file model with files of its own: `files` and the model.
+std::vector<FileToMake> With(std::vector<FileToMake> files, std::vector<FileToMake> more) {
+    files.insert(files.end(), more.begin(), more.end());
+    return files;
+}
+
+// model.gltf: a textured triangle whose base colour image has the URI given,
+// its vertices in the buffer of the URI given (JSON text, escapes and all).
+const std::string triangleBuffer =
+    "data:application/octet-stream;base64,"
+    "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/"
+    "AAAAAAAAAAAAAIA/";
+FileToMake Gltf(const std::string& imageUri, const std::string& bufferUri = triangleBuffer) {
+    return File("model.gltf",
+                R"({"asset": {"version": "2.0"},
+ "buffers": [{"uri": ")" +
+                    bufferUri + R"(", "byteLength": 60}],
+ "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 36},
+                 {"buffer": 0, "byteOffset": 36, "byteLength": 24}],
+ "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                "min": [0, 0, 0], "max": [1, 1, 0]},
+               {"bufferView": 1, "componentType": 5126, "count": 3, "type": "VEC2"}],
+ "images": [{"uri": ")" +
+                    imageUri + R"("}],
+ "textures": [{"source": 0}],
+ "materials": [{"name": "m", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+ "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1}, "material": 0}]}],
+ "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0}
+)");
+}
+
 std::string Expanded(std::string text, const fs::path& root) {
     const std::string placeholder = "@T@";
     for (std::string::size_type at = text.find(placeholder); at != std::string::npos;
@@ -192,9 +234,7 @@ void Make(const FileToMake& file, const fs::path& root) {
         fs::create_symlink(Expanded(file.content, root), path);
         break;
     case FileToMake::Kind::Fifo:
-#if !defined(_WIN32)
         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
-#endif
         break;
     case FileToMake::Kind::Folder:
         fs::create_directories(path);
@@ -207,6 +247,23 @@ std::string FirstLine(const fs::path& file) {
     std::string line;
     std::getline(in, line);
     return line;
+}
+
+// The program run in `folder` by the shell, its output kept in `scratch`.
+ExportRun RunInFolder(const fs::path& folder, const std::vector<std::string>& arguments,
+                      const fs::path& scratch) {
+    std::string command = "cd \"" + folder.string() + "\" && \"" ORVEX_OBJ_EXPORT_PROGRAM "\"";
+    for (const std::string& argument : arguments) {
+        command += " \"" + argument + "\"";
+    }
+    command += " > \"" + (scratch / "stdout.txt").string() + "\" 2> \"" +
+               (scratch / "stderr.txt").string() + "\"";
+    ExportRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(scratch / "stdout.txt");
+    run.err = ReadFile(scratch / "stderr.txt");
+    return run;
 }
 
 class HostileModels : public ::testing::TestWithParam<HostileModel> {};
@@ -228,9 +285,11 @@ TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
     for (const std::string& option : hostile.options) {
         arguments.push_back(Expanded(option, root));
     }
-    arguments.push_back((root / "model" / hostile.model).string());
-    arguments.push_back((root / "out" / "model.obj").string());
-    const ExportRun run = RunExport(arguments);
+    arguments.push_back(hostile.inModelFolder ? hostile.model
+                                              : (root / "model" / hostile.model).string());
+    arguments.push_back((root / hostile.output).string());
+    const ExportRun run =
+        hostile.inModelFolder ? RunInFolder(root / "model", arguments, root) : RunExport(arguments);
 
     EXPECT_EQ(run.status, hostile.status) << run.err;
     EXPECT_THAT(run.err, HasSubstr(Expanded(hostile.message, root)));
@@ -294,6 +353,192 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"out/model.obj", "out/model/wood.png"},
                      {}},
+        HostileModel{"MapKdAbsolutePathToPasswd",
+                     ObjWithDiffuseMap("/etc/passwd"),
+                     "model.obj",
+                     {},
+                     0,
+                     "texture '/etc/passwd' of material 'm' not found at '@T@/model/passwd'; "
+                     "not reading '/etc/passwd': it lies outside the model's folder '@T@/model'; "
+                     "--texture-root DIR allows the files of another folder",
+                     {"out/model.obj"},
+                     {"out/model/passwd"}},
+        HostileModel{"MapKdTraversalOutOfTheModelsFolder",
+                     ObjWithDiffuseMap("../outside/secret.png"),
+                     "model.obj",
+                     {},
+                     0,
+                     "not reading '@T@/outside/secret.png': it lies outside the model's folder",
+                     {"out/model.obj"},
+                     {"out/model/secret.png"}},
+        HostileModel{
+            "MapKdSymlinkInTheModelsFolderPointsOut",
+            With(ObjWithDiffuseMap("wood.png"), {Symlink("wood.png", "@T@/outside/secret.png")}),
+            "model.obj",
+            {},
+            0,
+            "not reading '@T@/model/wood.png' (which leads to '@T@/outside/secret.png'): "
+            "it lies outside the model's folder",
+            {"out/model.obj"},
+            {"out/model/wood.png", "out/model/secret.png"}},
+        HostileModel{
+            "MapKdThroughALinkedFolderThatPointsOut",
+            With(ObjWithDiffuseMap("maps/secret.png"), {Symlink("maps", "@T@/outside")}),
+            "model.obj",
+            {},
+            0,
+            "(which leads to '@T@/outside/secret.png'): it lies outside the model's folder",
+            {"out/model.obj"},
+            {"out/model/secret.png"}},
+        // Found by its name in the texture root, as models made elsewhere
+        // need; without the option, the same model finds nothing.
+        HostileModel{"TextureRootIsSearchedByName",
+                     With(ObjWithDiffuseMap("D:/projects/spider/drkwood2.jpg"),
+                          {File("../OBJ/drkwood2.jpg", "\xFF\xD8\xFF\xE0")}),
+                     "model.obj",
+                     {"--texture-root", "@T@/OBJ"},
+                     0,
+                     "",
+                     {"out/model/drkwood2.jpg"},
+                     {}},
+        HostileModel{"TextureRootAllowsAPathIntoIt",
+                     With(ObjWithDiffuseMap("../textures/wood.png"),
+                          {File("../textures/wood.png", pngImage)}),
+                     "model.obj",
+                     {"--texture-root=@T@/textures"},
+                     0,
+                     "",
+                     {"out/model/wood.png"},
+                     {}},
+        HostileModel{"TextureRootMissing",
+                     ObjWithDiffuseMap("wood.png"),
+                     "model.obj",
+                     {"--texture-root", "@T@/nowhere"},
+                     1,
+                     "cannot read textures from '@T@/nowhere' (--texture-root)",
+                     {},
+                     {"out/model.obj", "out/model.mtl"}},
+        HostileModel{"TextureThatIsNoImage",
+                     With(ObjWithDiffuseMap("wood.png"), {File("wood.png", "wood grain\n")}),
+                     "model.obj",
+                     {},
+                     0,
+                     "texture 'wood.png' of material 'm' at '@T@/model/wood.png' is left out: it "
+                     "is no image of a format models use; the material is exported without it",
+                     {"out/model.obj"},
+                     {"out/model/wood.png"}},
+        HostileModel{"TextureLargerThanAllowed",
+                     With(ObjWithDiffuseMap("wood.png"), {File("wood.png", pngImage)}),
+                     "model.obj",
+                     {"--max-texture-bytes", "68"},
+                     0,
+                     "is left out: it is 69 bytes, more than --max-texture-bytes allows (68)",
+                     {"out/model.obj"},
+                     {"out/model/wood.png"}},
+        HostileModel{"MtllibNamesAFifo",
+                     {File("model.obj", texturedTriangle), Fifo("model.mtl")},
+                     "model.obj",
+                     {},
+                     0,
+                     "not reading '@T@/model/model.mtl': it is not a regular file",
+                     {"out/model.obj"},
+                     {}},
+        // assimp takes the name from the model's folder: from elsewhere it
+        // finds nothing, from the model's folder it asks for /etc/passwd.
+        HostileModel{
+            "MtllibAbsolutePathToPasswd",
+            {File("model.obj", "mtllib /etc/passwd\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")},
+            "model.obj",
+            {},
+            0,
+            "Unable to locate material file /etc/passwd",
+            {"out/model.obj"},
+            {}},
+        HostileModel{
+            "MtllibAbsolutePathToPasswdFromTheModelsFolder",
+            {File("model.obj", "mtllib /etc/passwd\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")},
+            "model.obj",
+            {},
+            0,
+            "not reading '/etc/passwd': it lies outside the model's folder '@T@/model'",
+            {"out/model.obj"},
+            {},
+            "out/model.obj",
+            true},
+        HostileModel{"MtllibTraversalOutOfTheModelsFolder",
+                     {File("model.obj",
+                           "mtllib ../outside/secret.txt\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")},
+                     "model.obj",
+                     {},
+                     0,
+                     "not reading '@T@/model/../outside/secret.txt' (which leads to "
+                     "'@T@/outside/secret.txt'): it lies outside the model's folder '@T@/model'",
+                     {"out/model.obj"},
+                     {}},
+        HostileModel{"ModelIsAFifo",
+                     {Fifo("model.obj")},
+                     "model.obj",
+                     {},
+                     1,
+                     "cannot read '@T@/model/model.obj': it is not a regular file",
+                     {},
+                     {"out/model.obj"}},
+        // From its own folder, assimp opens the URI as it is.
+        HostileModel{"GltfBufferUriIsPasswd",
+                     {Gltf("wood.png", "/etc/passwd"), File("wood.png", pngImage)},
+                     "model.gltf",
+                     {},
+                     1,
+                     "not reading '/etc/passwd': it lies outside the model's folder '@T@/model'",
+                     {},
+                     {"out/model.obj", "out/model"},
+                     "out/model.obj",
+                     true},
+        HostileModel{
+            "GltfBufferUriTraversal",
+            {Gltf("wood.png", "../outside/secret.txt"), File("wood.png", pngImage)},
+            "model.gltf",
+            {},
+            1,
+            "(which leads to '@T@/outside/secret.txt'): it lies outside the model's folder",
+            {},
+            {"out/model.obj", "out/model"}},
+        HostileModel{"GltfImageUriPercentEncodedTraversal",
+                     {Gltf("..%2Foutside%2Fsecret.png")},
+                     "model.gltf",
+                     {},
+                     0,
+                     "not reading '@T@/outside/secret.png': it lies outside the model's folder",
+                     {"out/model.obj"},
+                     {"out/model/secret.png"}},
+        HostileModel{"GltfImageUriPercentEncodedTraversalToEtc",
+                     {Gltf("..%2F..%2F..%2F..%2F..%2F..%2F..%2F..%2Fetc%2Fshells")},
+                     "model.gltf",
+                     {},
+                     0,
+                     "(which leads to '/etc/shells'): it lies outside the model's folder",
+                     {"out/model.obj"},
+                     {"out/model/shells"}},
+        HostileModel{"GltfImageUriCutAtAnEmbeddedNul",
+                     {Gltf("/etc/passwd\\u0000.png")},
+                     "model.gltf",
+                     {},
+                     0,
+                     "not reading '/etc/passwd': it lies outside the model's folder",
+                     {"out/model.obj"},
+                     {"out/model/passwd", "out/model/passwd.png"}},
+        // scene.obj reads lib.mtl; lib.obj's MTL file is lib.mtl.
+        HostileModel{"OutputsMtlFileIsTheLibraryTheModelReads",
+                     {File("scene.obj", "mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
+                      File("lib.mtl", "newmtl m\nKd 1 0 0\n")},
+                     "scene.obj",
+                     {},
+                     1,
+                     "cannot write '@T@/model/lib.obj': its MTL file '@T@/model/lib.mtl' is a file "
+                     "the model reads, '@T@/model/lib.mtl'",
+                     {"model/lib.mtl"},
+                     {"model/lib.obj"},
+                     "model/lib.obj"},
         HostileModel{"OffHeaderCountsMoreVerticesThanItsBytes",
                      {File("model.off", "OFF\n400000000 1 0\n0 0 0\n0 0 1\n0 1 0\n3 0 1 2\n")},
                      "model.off",

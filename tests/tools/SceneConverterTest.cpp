@@ -2,6 +2,7 @@
 // here so that each transform and name is known.
 #include "SceneConverter.h"
 
+#include "ConfinedIOSystem.h"
 #include "EmbeddedTextureFolder.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
@@ -18,6 +19,7 @@
 namespace orvex_test {
 namespace {
 
+using orvex_export::ConfinedIOSystem;
 using orvex_export::EmbeddedTextureFolder;
 using orvex_export::SceneConverter;
 using orvex_export::ServiceRequest;
@@ -78,12 +80,15 @@ struct SharedMeshScene {
     }
 
     void Convert(const ServiceRequest& request) {
-        SceneConverter::Convert(model, modelPath, request, embedded, scene, warnings);
+        ConfinedIOSystem files(modelPath, {});
+        SceneConverter::Convert(model, modelPath, request, embedded, files, maxTextureBytes, scene,
+                                warnings);
     }
 
     aiScene model;
     std::string modelPath = "/models/pump.fbx";
-    EmbeddedTextureFolder embedded{"pump"};
+    std::uint64_t maxTextureBytes = 1 << 30;
+    EmbeddedTextureFolder embedded{"pump", maxTextureBytes};
     Orvex::MemoryScene scene;
     std::vector<std::string> warnings;
 };
@@ -258,7 +263,7 @@ TEST(SceneConverter, NonFiniteVerticesAreCountedInAWarning) {
 
 TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
     TempDir temp;
-    WriteFile(temp.Path() / "wood.png", "png");
+    WriteFile(temp.Path() / "wood.png", "\x89PNG\r\n\x1a\n");
     SharedMeshScene shared;
     shared.modelPath = temp.File("pump.fbx");
     aiMaterial& material = *shared.model.mMaterials[0];

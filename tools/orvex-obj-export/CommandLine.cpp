@@ -77,6 +77,14 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
             commandLine.action = Action::Help;
         } else if (argument == "--version") {
             commandLine.action = Action::Version;
+        } else if (isOption("--texture-root")) {
+            commandLine.textureRoots.push_back(value("--texture-root"));
+            if (commandLine.textureRoots.back().empty()) {
+                throw UsageError("--texture-root needs a folder");
+            }
+        } else if (isOption("--max-texture-bytes")) {
+            commandLine.maxTextureBytes =
+                Bytes("--max-texture-bytes", value("--max-texture-bytes"));
         } else {
             throw UsageError("unknown option '" + argument + "'");
         }
@@ -104,11 +112,16 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
 const char* CommandLine::UsageText() {
     return "Usage: orvex-obj-export INPUT OUTPUT.obj [--per-part] [--quiet]\n"
            "                        [--timeout SECONDS] [--max-memory BYTES]\n"
+           "                        [--texture-root DIR]... [--max-texture-bytes N]\n"
            "\n"
            "Converts a 3D model (glTF/GLB, FBX, Collada, 3DS, PLY, STL, OBJ and every\n"
            "other format assimp reads) to a Wavefront OBJ file with its MTL material\n"
            "library. Texture images are copied into a folder beside OUTPUT.obj, named\n"
            "after it.\n"
+           "\n"
+           "A model reads only regular files below its own folder (links resolved) and\n"
+           "below each --texture-root; whatever else it names is refused with a warning.\n"
+           "Only image files are copied as textures.\n"
            "\n"
            "Options:\n"
            "  --per-part   write one OBJ file per object of the model, named\n"
@@ -119,6 +132,15 @@ const char* CommandLine::UsageText() {
            "  --max-memory BYTES\n"
            "               end the reading of the model when the program holds more\n"
            "               memory\n"
+           "  --texture-root DIR\n"
+           "               let the model read files below DIR too, and look there by\n"
+           "               file name for textures the model names by a path that\n"
+           "               doesn't lead to them; may be given more than once, the\n"
+           "               folders are searched in order. Without it, a model reads\n"
+           "               only the files below its own folder\n"
+           "  --max-texture-bytes N\n"
+           "               leave out texture images larger than N bytes\n"
+           "               (default 1073741824, 1 GiB)\n"
            "  -h, --help   show this help\n"
            "  --version    show the versions of this program, the plug-in and assimp\n"
            "\n"

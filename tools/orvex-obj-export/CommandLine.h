@@ -10,6 +10,7 @@ namespace orvex_export {
 // What the user asked for on the command line:
 //   orvex-obj-export INPUT OUTPUT.obj [--per-part] [--quiet]
 //                    [--timeout SECONDS] [--max-memory BYTES]
+//                    [--texture-root DIR]... [--max-texture-bytes N]
 //   orvex-obj-export --help | --version
 struct CommandLine {
     enum class Action { Export, Help, Version };
@@ -23,6 +24,11 @@ struct CommandLine {
     // Unset: no limit.
     std::optional<double> timeoutSeconds;
     std::optional<std::uint64_t> maxMemoryBytes;
+    // UTF-8 folders, besides the model's own, whose files the model may
+    // read, in the order given.
+    std::vector<std::string> textureRoots;
+    // The largest texture image copied: 1 GiB unless given.
+    std::uint64_t maxTextureBytes = std::uint64_t{1} << 30;
 
     // Throws UsageError for unknown options and missing or extra arguments.
     // "--" ends the options, for paths that start with '-'.

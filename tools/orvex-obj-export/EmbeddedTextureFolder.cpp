@@ -1,5 +1,6 @@
 #include "EmbeddedTextureFolder.h"
 
+#include "ImageSignature.h"
 #include "PathText.h"
 
 #include <assimp/texture.h>
@@ -8,7 +9,10 @@
 #include <boost/filesystem/operations.hpp>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 #include <locale>
 #include <vector>
 
@@ -55,6 +59,30 @@ std::string HintExtension(const aiTexture& texture) {
     return extension;
 }
 
+// "rgba8888", "argb8888", "rgb565": channel letters, then as many digits,
+// the bits of each. assimp's readers give such a hint to raw texels.
+bool IsTexelLayout(const std::string& hint) {
+    const std::size_t letters = std::min(hint.find_first_not_of("rgbal"), hint.size());
+    return letters > 0 && hint.size() == 2 * letters &&
+           hint.find_first_not_of("0123456789", letters) == std::string::npos;
+}
+
+std::string Hint(const aiTexture& texture) {
+    std::string hint;
+    for (char c : texture.achFormatHint) {
+        if (c == '\0') {
+            break;
+        }
+        hint += c;
+    }
+    return hint;
+}
+
+std::string TooLarge(std::uint64_t bytes, std::uint64_t maxImageBytes) {
+    return "it is " + std::to_string(bytes) + " bytes, more than --max-texture-bytes allows (" +
+           std::to_string(maxImageBytes) + ")";
+}
+
 void AppendBytes(void* context, void* data, int size) {
     auto* bytes = static_cast<std::vector<unsigned char>*>(context);
     const auto* first = static_cast<const unsigned char*>(data);
@@ -63,8 +91,8 @@ void AppendBytes(void* context, void* data, int size) {
 
 } // namespace
 
-EmbeddedTextureFolder::EmbeddedTextureFolder(std::string modelStem)
-    : modelStem_(std::move(modelStem)) {}
+EmbeddedTextureFolder::EmbeddedTextureFolder(std::string modelStem, std::uint64_t maxImageBytes)
+    : modelStem_(std::move(modelStem)), maxImageBytes_(maxImageBytes) {}
 
 EmbeddedTextureFolder::~EmbeddedTextureFolder() {
     if (!folder_.empty()) {
@@ -75,10 +103,56 @@ EmbeddedTextureFolder::~EmbeddedTextureFolder() {
     }
 }
 
-fs::path EmbeddedTextureFolder::ImageFile(const aiTexture& texture, unsigned index) {
+std::string EmbeddedTextureFolder::Refusal(const aiTexture& texture) const {
+    const std::string hint = Hint(texture);
+    if (texture.pcData == nullptr || texture.mWidth == 0) {
+        return "it holds no data";
+    }
+    if (texture.mHeight == 0) {
+        if (IsTexelLayout(hint)) {
+            return "its format hint '" + hint + "' is one of raw texels, but it has no height";
+        }
+        if (texture.mWidth > maxImageBytes_) {
+            return TooLarge(texture.mWidth, maxImageBytes_);
+        }
+        const std::size_t headSize =
+            std::min<std::size_t>(texture.mWidth, ImageSignature::headSize);
+        if (ImageSignature::Format(reinterpret_cast<const unsigned char*>(texture.pcData),
+                                   headSize) == nullptr) {
+            return "its data is no image of a format models use";
+        }
+        return std::string();
+    }
+    if (!hint.empty() && !IsTexelLayout(hint)) {
+        return "its format hint '" + hint + "' names a file format, but it has a height";
+    }
+    // assimp counts texels in 32 bits: past that, it holds fewer than the
+    // sizes say.
+    const std::uint64_t texels = std::uint64_t{texture.mWidth} * texture.mHeight;
+    if (texels > UINT32_MAX) {
+        return "its " + std::to_string(texture.mWidth) + " x " + std::to_string(texture.mHeight) +
+               " texels are more than assimp can hold";
+    }
+    if (texels * 4 > maxImageBytes_) {
+        return TooLarge(texels * 4, maxImageBytes_);
+    }
+    // The PNG encoder counts its rows, a filter byte each, in an int.
+    if ((std::uint64_t{texture.mWidth} * 4 + 1) * texture.mHeight > INT_MAX) {
+        return "its " + std::to_string(texture.mWidth) + " x " + std::to_string(texture.mHeight) +
+               " texels are more than a PNG image written here can hold";
+    }
+    return std::string();
+}
+
+fs::path EmbeddedTextureFolder::ImageFile(const aiTexture& texture, unsigned index,
+                                          std::string& refusal) {
     const auto found = written_.find(index);
     if (found != written_.end()) {
         return found->second;
+    }
+    refusal = Refusal(texture);
+    if (!refusal.empty()) {
+        return fs::path();
     }
     if (folder_.empty()) {
         fs::path folder =

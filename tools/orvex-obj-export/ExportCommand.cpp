@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 
 #include "CommandLine.h"
+#include "ConfinedIOSystem.h"
 #include "CountText.h"
 #include "EmbeddedTextureFolder.h"
 #include "InterruptSignals.h"
@@ -64,11 +65,31 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
                                 &options);
     const ServiceRequest request = ServiceRequest::FromSettings(*consumer.CustomizedServices());
 
-    ModelReader reader;
+    std::vector<fs::path> textureRoots;
+    for (const std::string& root : commandLine.textureRoots) {
+        textureRoots.push_back(PathFromUtf8(root));
+    }
+    // Everything the model reads goes through this, the model included.
+    const auto files =
+        std::make_shared<ConfinedIOSystem>(PathFromUtf8(commandLine.input), textureRoots);
+    const auto warnRefusals = [&] {
+        for (const std::string& refusal : files->Refusals()) {
+            Warn(err, commandLine, refusal);
+        }
+    };
+    ModelReader reader(files);
     ImportLimits limits;
     limits.seconds = commandLine.timeoutSeconds;
     limits.memoryBytes = commandLine.maxMemoryBytes;
-    const aiScene& model = reader.Read(commandLine.input, request.triangulate, limits);
+    const aiScene* read = nullptr;
+    try {
+        read = &reader.Read(commandLine.input, request.triangulate, limits);
+    } catch (...) {
+        warnRefusals();
+        throw;
+    }
+    const aiScene& model = *read;
+    warnRefusals();
     for (const std::string& message : reader.RecoveredErrors()) {
         Warn(err, commandLine, message);
     }
@@ -79,14 +100,16 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     }
 
     const std::string modelStem = Utf8FromPath(PathFromUtf8(commandLine.input).stem());
-    EmbeddedTextureFolder embedded(modelStem);
+    EmbeddedTextureFolder embedded(modelStem, commandLine.maxTextureBytes);
     Orvex::MemoryScene scene;
     std::vector<std::string> warnings;
-    SceneConverter::Convert(model, commandLine.input, request, embedded, scene, warnings);
+    SceneConverter::Convert(model, commandLine.input, request, embedded, *files,
+                            commandLine.maxTextureBytes, scene, warnings);
     for (const std::string& warning : warnings) {
         Warn(err, commandLine, warning);
     }
     InterruptibleMesh::ThrowIfInterrupted();
+    OutputPathCheck::AfterImport(commandLine, files->FilesRead());
 
     ProgressConsumer progress(consumer, showProgress ? &err : nullptr, scene.parts.size());
     try {

@@ -34,6 +34,9 @@ namespace orvex_export {
 // waits for it. The thread holds it too, so that an import left running
 // never outlives what it uses.
 struct ModelReader::Import {
+    // Handed back first: the importer would delete it.
+    ~Import() { importer.SetIOHandler(nullptr); }
+
     // Asks the import to end; the first reason given is the one reported.
     void Stop(const std::string& reason) {
         std::lock_guard<std::mutex> lock(mutex);
@@ -51,6 +54,8 @@ struct ModelReader::Import {
         }
     }
 
+    // Declared before the importer, so that it goes after it.
+    std::shared_ptr<Assimp::IOSystem> files;
     Assimp::Importer importer;
 
     // Read on the import's thread while it runs, by the waiting one after.
@@ -256,7 +261,10 @@ std::string LimitReached(const ImportLimits& limits, std::chrono::steady_clock::
 
 } // namespace
 
-ModelReader::ModelReader() : import_(std::make_shared<Import>()) {
+ModelReader::ModelReader(std::shared_ptr<Assimp::IOSystem> files)
+    : import_(std::make_shared<Import>()) {
+    import_->files = std::move(files);
+    import_->importer.SetIOHandler(import_->files.get());
     // No log file and no default streams: only the errors are wanted. The
     // logger is process-wide, so one reader at a time.
     Assimp::DefaultLogger::create(nullptr, Assimp::Logger::NORMAL, 0);

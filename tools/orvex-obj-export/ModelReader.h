@@ -8,6 +8,10 @@
 
 struct aiScene;
 
+namespace Assimp {
+class IOSystem;
+}
+
 namespace orvex_export {
 
 // What one import may take before it is ended. Unset: no limit.
@@ -56,7 +60,9 @@ public:
     // second.
     static constexpr std::uint64_t endingErrorCount = 1000000;
 
-    ModelReader();
+    // assimp opens every file through `files`, which the import keeps for as
+    // long as it runs.
+    explicit ModelReader(std::shared_ptr<Assimp::IOSystem> files);
     ModelReader(const ModelReader&) = delete;
     ModelReader& operator=(const ModelReader&) = delete;
     ~ModelReader();

@@ -59,9 +59,13 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) 
 // (OUTPUT's name before its final ".obj", as DerivedFileName makes it, with
 // ".mtl"), and under --per-part the part files instead, named with "_<part>"
 // inserted before the first ".obj" of OUTPUT's name, each with its MTL file.
-// A model that is one of them would be written over while it is read.
-void CheckDerivedFilesSpareInput(const CommandLine& commandLine, const fs::path& input,
-                                 const fs::path& output) {
+// A file the model reads that is one of them, or OUTPUT itself, would be
+// written over while it is read. `read` is described to the user as `what`.
+void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, const fs::path& output,
+                      const std::string& what) {
+    if (fs::exists(output) && fs::equivalent(read, output)) {
+        throw ModelError("cannot write " + Quoted(commandLine.output) + ": it is " + what);
+    }
     // OUTPUT's name ends in ".obj" (CommandLine checks it).
     const std::string outputName = Utf8FromPath(output.filename());
     const std::string shownFolder =
@@ -69,16 +73,16 @@ void CheckDerivedFilesSpareInput(const CommandLine& commandLine, const fs::path&
     const std::string mtlName =
         DerivedFileName(outputName.substr(0, outputName.size() - 4)) + ".mtl";
     const fs::path mtl = output.parent_path() / PathFromUtf8(mtlName);
-    if (fs::exists(mtl) && fs::equivalent(input, mtl)) {
+    if (fs::exists(mtl) && fs::equivalent(read, mtl)) {
         throw ModelError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
-                         Quoted(shownFolder + mtlName) + " is the model being read");
+                         Quoted(shownFolder + mtlName) + " is " + what);
     }
     const std::string prefix = outputName.substr(0, outputName.find(".obj"));
     if (!commandLine.perPart ||
-        !fs::equivalent(fs::absolute(input).parent_path(), output.parent_path())) {
+        !fs::equivalent(fs::absolute(read).parent_path(), output.parent_path())) {
         return;
     }
-    const std::string inputName = Utf8FromPath(input.filename());
+    const std::string inputName = Utf8FromPath(read.filename());
     const bool partFileName =
         EndsWithIgnoringCase(inputName, ".obj") || EndsWithIgnoringCase(inputName, ".mtl");
     for (const std::string& start : {prefix + "_", DerivedFileName(prefix) + "_"}) {
@@ -86,7 +90,7 @@ void CheckDerivedFilesSpareInput(const CommandLine& commandLine, const fs::path&
             throw ModelError("cannot write " + Quoted(commandLine.output) +
                              " part by part: its part files " +
                              Quoted(shownFolder + start + "<part>.obj") +
-                             " and their MTL files could overwrite the model being read");
+                             " and their MTL files could overwrite " + what);
         }
     }
 }
@@ -101,6 +105,10 @@ void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
     if (fs::is_directory(input)) {
         throw ModelError("cannot read " + Quoted(commandLine.input) + ": it is a folder");
     }
+    // A FIFO or a device would block the reader or never end.
+    if (!fs::is_regular_file(input)) {
+        throw ModelError("cannot read " + Quoted(commandLine.input) + ": it is not a regular file");
+    }
     const fs::path output = fs::absolute(PathFromUtf8(commandLine.output));
     const fs::path folder = output.parent_path();
     if (!fs::exists(folder)) {
@@ -114,11 +122,16 @@ void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
     if (fs::is_directory(output)) {
         throw ModelError("cannot write " + Quoted(commandLine.output) + ": it is a folder");
     }
-    if (fs::exists(output) && fs::equivalent(input, output)) {
-        throw ModelError("cannot write " + Quoted(commandLine.output) +
-                         ": it is the model being read");
+    CheckWritesSpare(commandLine, input, output, "the model being read");
+}
+
+void OutputPathCheck::AfterImport(const CommandLine& commandLine,
+                                  const std::set<fs::path>& filesRead) {
+    const fs::path output = fs::absolute(PathFromUtf8(commandLine.output));
+    for (const fs::path& read : filesRead) {
+        CheckWritesSpare(commandLine, read, output,
+                         "a file the model reads, " + Quoted(Utf8FromPath(read)));
     }
-    CheckDerivedFilesSpareInput(commandLine, input, output);
 }
 
 } // namespace orvex_export

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <boost/filesystem/path.hpp>
+
+#include <set>
+
 namespace orvex_export {
 
 struct CommandLine;
 
 // Refuses an export that can't succeed or would destroy its own input: a
-// missing model, a missing output folder, or an output file (OUTPUT, its MTL
-// file, or under --per-part a part file) that is the model being read. Each
-// refusal is a ModelError naming the path concerned.
+// missing model or one that is no regular file, a missing output folder, or
+// an output file (OUTPUT, its MTL file, or under --per-part a part file) that
+// is the model or another file the model reads. Each refusal is a ModelError
+// naming the path concerned.
 class OutputPathCheck {
 public:
-    // Run before anything is read.
+    // Run before anything is read: the model and the output folder.
     static void BeforeImport(const CommandLine& commandLine);
+    // Run once the model and its textures are read, before anything is
+    // written: every file they read (material libraries, buffers, images).
+    static void AfterImport(const CommandLine& commandLine,
+                            const std::set<boost::filesystem::path>& filesRead);
 };
 
 } // namespace orvex_export

@@ -146,6 +146,7 @@ private:
 
 void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
                              const ServiceRequest& request, EmbeddedTextureFolder& embedded,
+                             ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
                              Orvex::MemoryScene& scene, std::vector<std::string>& warnings) {
     const fs::path path = fs::absolute(PathFromUtf8(modelPath));
     const std::string stem = Utf8FromPath(path.stem());
@@ -173,7 +174,7 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
         AddPart(scene, stem).children = walk.MeshIds();
     }
 
-    TextureResolver textures(model, path, embedded, scene, warnings);
+    TextureResolver textures(model, path, embedded, files, maxTextureBytes, scene, warnings);
     MaterialConverter materials(textures);
     for (unsigned index : walk.UsedMaterials()) {
         materials.Add(*model.mMaterials[index], index, scene);

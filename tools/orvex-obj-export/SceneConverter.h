@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ class MemoryScene;
 
 namespace orvex_export {
 
+class ConfinedIOSystem;
 class EmbeddedTextureFolder;
 struct ServiceRequest;
 
@@ -30,10 +32,12 @@ struct ServiceRequest;
 class SceneConverter {
 public:
     // modelPath is the model's UTF-8 path; its folder is where relative
-    // texture paths start. Warnings about what could not be carried over are
-    // appended to warnings.
+    // texture paths start. Texture images are found through `files` and
+    // taken up to maxTextureBytes each (TextureResolver). Warnings about what
+    // could not be carried over are appended to warnings.
     static void Convert(const aiScene& model, const std::string& modelPath,
                         const ServiceRequest& request, EmbeddedTextureFolder& embedded,
+                        ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
                         Orvex::MemoryScene& scene, std::vector<std::string>& warnings);
 };
 

@@ -1,7 +1,10 @@
 #include "TextureResolver.h"
 
+#include "ConfinedIOSystem.h"
+#include "ImageSignature.h"
 #include "MemoryScene.h"
 #include "PathText.h"
+#include "RegularFileStream.h"
 
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>
@@ -91,12 +94,14 @@ std::string PlacesText(const std::vector<fs::path>& places) {
 } // namespace
 
 TextureResolver::TextureResolver(const aiScene& model, const fs::path& modelFile,
-                                 EmbeddedTextureFolder& embedded, Orvex::MemoryScene& scene,
+                                 EmbeddedTextureFolder& embedded, ConfinedIOSystem& files,
+                                 std::uint64_t maxImageBytes, Orvex::MemoryScene& scene,
                                  std::vector<std::string>& warnings)
     : model_(model), modelFolder_(modelFile.parent_path()),
       percentEncoded_(AsciiLower(Utf8FromPath(modelFile.extension())) == ".gltf" ||
                       AsciiLower(Utf8FromPath(modelFile.extension())) == ".glb"),
-      embedded_(embedded), scene_(scene), warnings_(warnings) {}
+      embedded_(embedded), files_(files), maxImageBytes_(maxImageBytes), scene_(scene),
+      warnings_(warnings) {}
 
 std::string TextureResolver::TextureId(const std::string& reference,
                                        const std::string& materialName) {
@@ -107,8 +112,10 @@ std::string TextureResolver::TextureId(const std::string& reference,
     // "*N", or the file name an embedded texture was made from.
     const int embeddedIndex = model_.GetEmbeddedTextureAndIndex(reference.c_str()).second;
     if (embeddedIndex >= 0) {
-        const unsigned index = static_cast<unsigned>(embeddedIndex);
-        image = embedded_.ImageFile(*model_.mTextures[index], index);
+        image = EmbeddedImage(reference, static_cast<unsigned>(embeddedIndex), materialName);
+        if (image.empty()) {
+            return std::string();
+        }
     } else {
         std::vector<fs::path> places = Places(reference);
         if (percentEncoded_) {
@@ -123,17 +130,37 @@ std::string TextureResolver::TextureId(const std::string& reference,
                 }
             }
         }
+        std::vector<fs::path> notFound;
+        std::vector<std::string> refusals;
         for (const fs::path& place : places) {
-            image = FindImage(place);
+            std::string refusal;
+            image = FindImage(place, refusal);
             if (!image.empty()) {
                 break;
             }
+            if (refusal.empty()) {
+                notFound.push_back(place);
+            } else {
+                refusals.push_back(refusal);
+            }
         }
-        if (image.empty()) {
+        const std::string unusable = image.empty() ? std::string() : NotAnImage(image);
+        if (image.empty() || !unusable.empty()) {
             if (missingReported_.insert(reference).second) {
-                warnings_.push_back("texture '" + reference + "' of material '" + materialName +
-                                    "' not found at " + PlacesText(places) +
-                                    "; the material is exported without it");
+                std::string warning =
+                    "texture '" + reference + "' of material '" + materialName + "'";
+                if (!unusable.empty()) {
+                    warning += " at '" + Utf8FromPath(image) + "' is left out: " + unusable;
+                } else if (!notFound.empty()) {
+                    warning += " not found at " + PlacesText(notFound);
+                }
+                for (const std::string& refusal : refusals) {
+                    warning +=
+                        (unusable.empty() && notFound.empty() && &refusal == &refusals[0] ? ": "
+                                                                                          : "; ") +
+                        refusal;
+                }
+                warnings_.push_back(warning + "; the material is exported without it");
             }
             return std::string();
         }
@@ -155,6 +182,38 @@ std::string TextureResolver::TextureId(const std::string& reference,
     return id;
 }
 
+fs::path TextureResolver::EmbeddedImage(const std::string& reference, unsigned index,
+                                        const std::string& materialName) {
+    std::string refusal;
+    const fs::path image = embedded_.ImageFile(*model_.mTextures[index], index, refusal);
+    if (image.empty() && missingReported_.insert(reference).second) {
+        warnings_.push_back("embedded texture '" + reference + "' of material '" + materialName +
+                            "' is left out: " + refusal + "; the material is exported without it");
+    }
+    return image;
+}
+
+std::string TextureResolver::NotAnImage(const fs::path& file) {
+    std::string refusal;
+    const fs::path real = files_.Admitted(file, refusal);
+    const std::unique_ptr<RegularFileStream> stream =
+        real.empty() ? nullptr : files_.OpenAdmitted(real, refusal);
+    if (stream == nullptr) {
+        return refusal;
+    }
+    if (stream->FileSize() > maxImageBytes_) {
+        return "it is " + std::to_string(stream->FileSize()) +
+               " bytes, more than --max-texture-bytes allows (" + std::to_string(maxImageBytes_) +
+               ")";
+    }
+    unsigned char head[ImageSignature::headSize];
+    const std::size_t size = stream->Read(head, 1, sizeof(head));
+    if (ImageSignature::Format(head, size) == nullptr) {
+        return "it is no image of a format models use";
+    }
+    return std::string();
+}
+
 fs::path TextureResolver::ExpectedPath(const std::string& reference) const {
     std::string portable = reference;
     for (char& c : portable) {
@@ -173,32 +232,45 @@ std::vector<fs::path> TextureResolver::Places(const std::string& reference) cons
     const fs::path expected = ExpectedPath(reference);
     // Models often keep the absolute path of the machine they were made on;
     // their images travel beside them.
-    const fs::path beside = (modelFolder_ / expected.filename()).lexically_normal();
-    if (beside == expected) {
-        return {expected};
+    std::vector<fs::path> places{expected};
+    const auto add = [&](const fs::path& place) {
+        if (std::find(places.begin(), places.end(), place) == places.end()) {
+            places.push_back(place);
+        }
+    };
+    add((modelFolder_ / expected.filename()).lexically_normal());
+    // The texture roots after the model's own folder, searched by file name.
+    const std::vector<fs::path>& roots = files_.Roots();
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        add(roots[i] / expected.filename());
     }
-    return {expected, beside};
+    return places;
 }
 
-fs::path TextureResolver::FindImage(const fs::path& image) const {
+fs::path TextureResolver::FindImage(const fs::path& image, std::string& refusal) const {
     // A path the file system won't look into (a folder without read
     // permission, a loop of links) holds no image: the texture is then left
     // out with a warning, as a missing one is, instead of ending the export.
-    boost::system::error_code error;
-    if (fs::is_regular_file(image, error)) {
+    const fs::path admitted = files_.Admitted(image, refusal);
+    if (!admitted.empty()) {
         return image;
     }
+    boost::system::error_code error;
     const fs::path folder = image.parent_path();
-    if (!fs::is_directory(folder, error)) {
+    if (!refusal.empty() || !files_.MayList(folder)) {
         return fs::path();
     }
     const std::string wanted = AsciiLower(Utf8FromPath(image.filename()));
     for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
          entry.increment(error)) {
-        boost::system::error_code statusError;
-        if (AsciiLower(Utf8FromPath(entry->path().filename())) == wanted &&
-            fs::is_regular_file(entry->status(statusError))) {
-            return entry->path();
+        if (AsciiLower(Utf8FromPath(entry->path().filename())) == wanted) {
+            std::string entryRefusal;
+            if (!files_.Admitted(entry->path(), entryRefusal).empty()) {
+                return entry->path();
+            }
+            if (refusal.empty()) {
+                refusal = entryRefusal;
+            }
         }
     }
     return fs::path();

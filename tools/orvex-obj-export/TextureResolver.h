@@ -4,6 +4,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@ class MemoryScene;
 
 namespace orvex_export {
 
+class ConfinedIOSystem;
+
 // Turns the texture references of a model's materials into material textures
 // of the scene, one per distinct image file.
 //
@@ -26,18 +29,26 @@ namespace orvex_export {
 // separator (models authored on Windows). When no file has the exact name,
 // a file in the same folder whose name differs only in ASCII case is taken,
 // as Windows would find it; failing that, the image of that name in the
-// model's own folder. The references of glTF models are URIs: when the text
-// as given finds nothing, it is percent-decoded and looked for again.
+// model's own folder, then in each texture root in turn. The references of
+// glTF models are URIs: when the text as given finds nothing, it is
+// percent-decoded and looked for again.
+//
+// Every path is checked through the ConfinedIOSystem: a file outside the
+// roots, or no regular file, is never taken. The file found must begin as an
+// image does (ImageSignature) and hold at most maxImageBytes; it is read
+// through the same system, which records it.
 class TextureResolver {
 public:
     // All references are kept until the resolver goes.
     TextureResolver(const aiScene& model, const boost::filesystem::path& modelFile,
-                    EmbeddedTextureFolder& embedded, Orvex::MemoryScene& scene,
+                    EmbeddedTextureFolder& embedded, ConfinedIOSystem& files,
+                    std::uint64_t maxImageBytes, Orvex::MemoryScene& scene,
                     std::vector<std::string>& warnings);
 
     // The id of the scene's texture for the reference, added on first use.
-    // Empty when the image can't be found; a warning then names the material
-    // and every path looked for, once per reference.
+    // Empty when there is no image to use; a warning then says why, naming
+    // the material and, when nothing was found, every path looked for and
+    // every file refused, once per reference.
     std::string TextureId(const std::string& reference, const std::string& materialName);
 
 private:
@@ -45,16 +56,26 @@ private:
     std::vector<boost::filesystem::path> Places(const std::string& reference) const;
     // Where the reference points, from the model's folder.
     boost::filesystem::path ExpectedPath(const std::string& reference) const;
-    // The image at that path, or at a path differing only in the case of
-    // the file name; empty when there is none, and when the file system
-    // refuses to look.
-    boost::filesystem::path FindImage(const boost::filesystem::path& image) const;
+    // The file at that path, or at a path differing only in the case of the
+    // file name, when the model may read it; empty when there is none, when
+    // the file system refuses to look, and when it is refused (refusal then
+    // says why).
+    boost::filesystem::path FindImage(const boost::filesystem::path& image,
+                                      std::string& refusal) const;
+    // Why the file can't be used as an image; empty when it can.
+    std::string NotAnImage(const boost::filesystem::path& file);
+    // The image file of an embedded texture; empty with a warning when it
+    // fails its checks.
+    boost::filesystem::path EmbeddedImage(const std::string& reference, unsigned index,
+                                          const std::string& materialName);
 
     const aiScene& model_;
     boost::filesystem::path modelFolder_;
     // glTF and GLB: references are percent-encoded URIs.
     bool percentEncoded_;
     EmbeddedTextureFolder& embedded_;
+    ConfinedIOSystem& files_;
+    std::uint64_t maxImageBytes_;
     Orvex::MemoryScene& scene_;
     std::vector<std::string>& warnings_;
     // By the image's path, as UTF-8.

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <assimp/IOSystem.hpp>
+#include <boost/filesystem/path.hpp>
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvex_export {
+
+class RegularFileStream;
+
+// The file system a model is read through: it opens only regular files whose
+// real path, links resolved, lies under one of the roots the user allowed
+// (the folder the model is named in, and each --texture-root), so that a
+// model can't make the export read, copy or publish any other file of the
+// machine. The model file itself may be read wherever a link to it leads.
+// assimp reads everything through it (the model, its buffers, material
+// libraries and external references), and the texture lookup checks every
+// image through it too. It records every file it opened, so that the export
+// can refuse to write over any of them.
+//
+// Relative paths start at the current folder, as those assimp builds from
+// the model's path do.
+//
+// assimp calls it on the import's thread; what it records is guarded, so
+// that the waiting thread can report the refusals of an import that was
+// ended and left running.
+class ConfinedIOSystem : public Assimp::IOSystem {
+public:
+    // `textureRoots` must be folders: throws ModelError naming the first
+    // one that isn't.
+    ConfinedIOSystem(const boost::filesystem::path& modelFile,
+                     const std::vector<boost::filesystem::path>& textureRoots);
+    ~ConfinedIOSystem() override;
+
+    // The real path of `path` when the model may read it. Empty when there
+    // is no such file (refusal left empty) or when it may not be read
+    // (refusal says why and names the path).
+    boost::filesystem::path Admitted(const boost::filesystem::path& path,
+                                     std::string& refusal) const;
+    // Whether `folder` is one the model may list: a folder whose real path
+    // lies under a root.
+    bool MayList(const boost::filesystem::path& folder) const;
+    // Opens a path Admitted gave, and records it. Null, with the reason in
+    // refusal, when it can't be opened or is no longer a regular file.
+    std::unique_ptr<RegularFileStream> OpenAdmitted(const boost::filesystem::path& real,
+                                                    std::string& refusal);
+
+    // The real paths of every file opened so far.
+    std::set<boost::filesystem::path> FilesRead() const;
+    // A line for each file refused to assimp, naming it and the option that
+    // would allow it, once each, in the order refused.
+    std::vector<std::string> Refusals() const;
+    // The model's folder first, then the texture roots, as real paths.
+    const std::vector<boost::filesystem::path>& Roots() const { return roots_; }
+
+    bool Exists(const char* file) const override;
+    char getOsSeparator() const override;
+    // Read modes only.
+    Assimp::IOStream* Open(const char* file, const char* mode) override;
+    void Close(Assimp::IOStream* stream) override;
+
+private:
+    bool UnderRoot(const boost::filesystem::path& real) const;
+    void Refuse(const std::string& refusal) const;
+
+    std::vector<boost::filesystem::path> roots_;
+    boost::filesystem::path modelFile_;
+    mutable std::mutex mutex_;
+    std::set<boost::filesystem::path> filesRead_;
+    // assimp may ask for a file more than once.
+    mutable std::vector<std::string> refusals_;
+    mutable std::set<std::string> refused_;
+};
+
+} // namespace orvex_export

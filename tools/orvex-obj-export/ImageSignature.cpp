@@ -1,0 +1,113 @@
+#include "ImageSignature.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace orvex_export {
+
+namespace {
+
+bool StartsWith(const unsigned char* head, std::size_t size, const char* magic,
+                std::size_t magicSize) {
+    return size >= magicSize && std::memcmp(head, magic, magicSize) == 0;
+}
+
+std::uint32_t Little32(const unsigned char* bytes) {
+    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+std::uint16_t Little16(const unsigned char* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+// "BM" alone starts many texts; the size of the header that follows the
+// file header is one of the versions Windows defines.
+bool IsBmp(const unsigned char* head, std::size_t size) {
+    if (!StartsWith(head, size, "BM", 2) || size < 18) {
+        return false;
+    }
+    const std::uint32_t infoSize = Little32(head + 14);
+    return infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 ||
+           infoSize == 108 || infoSize == 124;
+}
+
+// The 18-byte TGA header: colour-map type 0 or 1 (1 only for colour-mapped
+// images, with a defined entry size), an image type that holds an image
+// (colour-mapped, true-colour or grey, raw or run-length encoded), a width
+// and height, a defined pixel depth and the descriptor's reserved bits
+// clear.
+bool IsTga(const unsigned char* head, std::size_t size) {
+    if (size < 18) {
+        return false;
+    }
+    const unsigned colorMapType = head[1];
+    const unsigned imageType = head[2];
+    const unsigned entryBits = head[7];
+    const unsigned pixelBits = head[16];
+    const unsigned descriptor = head[17];
+    const bool mapped = imageType == 1 || imageType == 9;
+    const bool unmapped = imageType == 2 || imageType == 3 || imageType == 10 || imageType == 11;
+    if (!(mapped || unmapped) || colorMapType > 1 || (mapped && colorMapType != 1)) {
+        return false;
+    }
+    if (colorMapType == 1 && entryBits != 15 && entryBits != 16 && entryBits != 24 &&
+        entryBits != 32) {
+        return false;
+    }
+    if (Little16(head + 12) == 0 || Little16(head + 14) == 0) {
+        return false;
+    }
+    const bool depthDefined = mapped ? pixelBits == 8 || pixelBits == 16
+                                     : pixelBits == 8 || pixelBits == 15 || pixelBits == 16 ||
+                                           pixelBits == 24 || pixelBits == 32;
+    return depthDefined && (descriptor & 0xC0) == 0;
+}
+
+} // namespace
+
+const char* ImageSignature::Format(const unsigned char* head, std::size_t size) {
+    if (StartsWith(head, size, "\x89PNG\r\n\x1a\n", 8)) {
+        return "PNG";
+    }
+    if (StartsWith(head, size, "\xff\xd8\xff", 3)) {
+        return "JPEG";
+    }
+    if (StartsWith(head, size, "GIF87a", 6) || StartsWith(head, size, "GIF89a", 6)) {
+        return "GIF";
+    }
+    if (StartsWith(head, size, "DDS ", 4)) {
+        return "DDS";
+    }
+    if (StartsWith(head, size, "\xabKTX 11\xbb\r\n\x1a\n", 12)) {
+        return "KTX";
+    }
+    if (StartsWith(head, size, "\xabKTX 20\xbb\r\n\x1a\n", 12)) {
+        return "KTX2";
+    }
+    if (StartsWith(head, size, "II*\0", 4) || StartsWith(head, size, "MM\0*", 4) ||
+        StartsWith(head, size, "II+\0", 4) || StartsWith(head, size, "MM\0+", 4)) {
+        return "TIFF";
+    }
+    if (StartsWith(head, size, "\x76\x2f\x31\x01", 4)) {
+        return "OpenEXR";
+    }
+    if (StartsWith(head, size, "#?RADIANCE\n", 11) || StartsWith(head, size, "#?RGBE\n", 7)) {
+        return "Radiance HDR";
+    }
+    if (size >= 12 && StartsWith(head, size, "RIFF", 4) && std::memcmp(head + 8, "WEBP", 4) == 0) {
+        return "WebP";
+    }
+    if (StartsWith(head, size, "8BPS\0\x01", 6) || StartsWith(head, size, "8BPS\0\x02", 6)) {
+        return "PSD";
+    }
+    if (IsBmp(head, size)) {
+        return "BMP";
+    }
+    if (IsTga(head, size)) {
+        return "TGA";
+    }
+    return nullptr;
+}
+
+} // namespace orvex_export
