@@ -64,6 +64,39 @@ bool IsTga(const unsigned char* head, std::size_t size) {
     return depthDefined && (descriptor & 0xC0) == 0;
 }
 
+bool IsSpace(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// "P1" to "P6" (PBM, PGM, PPM, plain or raw) and "P7" (PAM), then white
+// space; then, past white space and "#" comments, the width's first digit.
+// PAM goes on with "WIDTH" instead.
+bool IsNetpbm(const unsigned char* head, std::size_t size) {
+    if (size < 4 || head[0] != 'P' || head[1] < '1' || head[1] > '7' || !IsSpace(head[2])) {
+        return false;
+    }
+    std::size_t i = 3;
+    while (i < size) {
+        if (head[i] == '#') {
+            while (i < size && head[i] != '\n') {
+                ++i;
+            }
+            // GIMP's "# Created by GIMP version ..." runs past the head.
+            if (i == size) {
+                return true;
+            }
+        } else if (IsSpace(head[i])) {
+            ++i;
+        } else {
+            break;
+        }
+    }
+    if (i == size) {
+        return false;
+    }
+    return head[1] == '7' ? head[i] >= 'A' && head[i] <= 'Z' : head[i] >= '0' && head[i] <= '9';
+}
+
 } // namespace
 
 const char* ImageSignature::Format(const unsigned char* head, std::size_t size) {
@@ -103,6 +136,9 @@ const char* ImageSignature::Format(const unsigned char* head, std::size_t size) 
     }
     if (IsBmp(head, size)) {
         return "BMP";
+    }
+    if (IsNetpbm(head, size)) {
+        return "Netpbm";
     }
     if (IsTga(head, size)) {
         return "TGA";

@@ -7,7 +7,8 @@ namespace orvex_export {
 // Tells the image formats models use by their first bytes, so that a texture
 // reference can't make the export copy a file that is no image (a key, a
 // password file, a document). The formats: PNG, JPEG, BMP, GIF, TGA, DDS,
-// KTX and KTX2, TIFF (and BigTIFF), OpenEXR, Radiance HDR, WebP and PSD.
+// KTX and KTX2, TIFF (and BigTIFF), OpenEXR, Radiance HDR, WebP, PSD, and
+// Netpbm (PPM, PGM, PBM, PAM), which texture tools and tests write.
 // TGA has no magic number: its header is taken when every field holds a
 // value the format defines and the image has a size.
 class ImageSignature {
