@@ -39,92 +39,181 @@ void PointLine(LineFormatter& line, std::string_view keyword, double x, double y
 // at most, and the space before the next corner.
 constexpr std::size_t maxCornerLength = 3 * 10 + 3 + 1;
 
-} // namespace
+// The factors that scale 2-D texture vertices into the diffuse texture's
+// repeat. Both start at 1.0 and keep what Scale leaves in them when the
+// texture has no usable size.
+struct TextureFactors {
+    double u = 1.0;
+    double v = 1.0;
+};
 
-void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLastMesh,
-                                     IdSet& usedMaterialIds) {
-    LineFormatter line(file);
+// Where the current group's numbers start in the file, and the file's
+// material state, which the facets read and change.
+struct FacetContext {
+    std::uint32_t vertexBase;
+    std::uint32_t uvBase;
+    std::uint32_t normalBase;
+    const SceneCache& sceneCache;
+    MaterialNameTable& materialNames;
+    UTF8String& currentMaterialId;
+    IdSet& usedMaterialIds;
+};
 
-    ++groupCount;
-    // Control characters would split the line and become "_"; spaces stay.
-    const UTF8String groupName(groupNames->MakeUniqueName(ReplaceControlCharacters(mesh->Name())));
+// "g name" and an empty line; an empty name is written as the group's
+// number in the file.
+void WriteGroupLine(LineFormatter& line, const UTF8String& groupName, std::int32_t groupNumber) {
     if (groupName.IsEmpty()) {
-        line.Text("g ").Int(groupCount).EndLine();
+        line.Text("g ").Int(groupNumber).EndLine();
     } else {
         line.Text("g ").Text(groupName.Str()).EndLine();
     }
     line.EndLine();
+}
 
-    const std::uint32_t vertexCount = mesh->VertexCount();
+// Gives the count written.
+std::uint32_t WriteVertices(LineFormatter& line, IPolygonMesh& mesh) {
+    const std::uint32_t vertexCount = mesh.VertexCount();
     for (std::uint32_t i = 0; i < vertexCount; ++i) {
-        const MeshPoint3D vertex = mesh->Vertex(i);
+        const MeshPoint3D vertex = mesh.Vertex(i);
         PointLine(line, "v ", vertex.x, vertex.y, vertex.z);
     }
+    return vertexCount;
+}
 
-    // 2-D texture vertices are scaled into the diffuse texture's repeat.
-    // Both factors start at 1.0 and keep what Scale leaves in them when the
-    // texture has no usable size.
-    // The style ids are read once, for the texture and for the facets.
-    const IdSet meshStyleIds = mesh->RenderStyleIds();
-    IdSetSet facetStyleSets;
-    mesh->FacetRenderStyleIds(facetStyleSets);
-    double uFactor = 1.0;
-    double vFactor = 1.0;
-    IMaterialTexture* const diffuseTexture =
-        MeshDiffuseTexture(*sceneCache, *mesh, facetStyleSets, meshStyleIds);
-    if (diffuseTexture != nullptr) {
-        diffuseTexture->Scale(uFactor, vFactor);
-        double width = 0.0;
-        double height = 0.0;
-        if (diffuseTexture->Size(width, height) == ValueSpecified && width > 0.0 && height > 0.0) {
-            uFactor = 1.0 / (width * uFactor);
-            vFactor = 1.0 / (height * vFactor);
-        }
+TextureFactors ReadTextureFactors(IMaterialTexture* diffuseTexture) {
+    TextureFactors factors;
+    if (diffuseTexture == nullptr) {
+        return factors;
     }
+    diffuseTexture->Scale(factors.u, factors.v);
+    double width = 0.0;
+    double height = 0.0;
+    if (diffuseTexture->Size(width, height) == ValueSpecified && width > 0.0 && height > 0.0) {
+        factors.u = 1.0 / (width * factors.u);
+        factors.v = 1.0 / (height * factors.v);
+    }
+    return factors;
+}
 
+// One set's "vt" lines.
+void WriteTextureSet(LineFormatter& line, const IMeshTextureCoordinateSet& set, std::uint32_t count,
+                     TextureFactors factors) {
+    const bool is2D = set.Dimension() == 2;
+    for (std::uint32_t j = 0; j < count; ++j) {
+        double u = 0.0;
+        double v = 0.0;
+        double w = 0.0;
+        if (is2D) {
+            MeshTextureVertex2D vertex;
+            if (set.TextureVertex2D(j, vertex) == 1) {
+                u = vertex.u * factors.u;
+                v = vertex.v * factors.v;
+            }
+        } else {
+            // 3-D texture vertices are never scaled.
+            MeshTextureVertex3D vertex;
+            if (set.TextureVertex3D(j, vertex) == 1) {
+                u = vertex.u;
+                v = vertex.v;
+                w = vertex.w;
+            }
+        }
+        // A vertex the host fails to deliver still gets its line, as zeros,
+        // so that every later texture reference keeps its number.
+        PointLine(line, "vt ", u, v, w);
+    }
+}
+
+// Every set's texture vertices, one set after the other with the same
+// factors; gives their total.
+std::uint32_t WriteTextureVertices(LineFormatter& line, IPolygonMesh& mesh,
+                                   TextureFactors factors) {
     std::uint32_t textureVertexTotal = 0;
-    const std::uint32_t setCount = mesh->TextureCoordinateSetCount();
+    const std::uint32_t setCount = mesh.TextureCoordinateSetCount();
     for (std::uint32_t s = 0; s < setCount; ++s) {
-        const IMeshTextureCoordinateSet* set = mesh->TextureCoordinateSet(s);
+        const IMeshTextureCoordinateSet* set = mesh.TextureCoordinateSet(s);
         if (set == nullptr) {
             continue;
         }
         const std::uint32_t count = set->TextureVertexCount();
         textureVertexTotal += count;
-        const bool is2D = set->Dimension() == 2;
-        for (std::uint32_t j = 0; j < count; ++j) {
-            double u = 0.0;
-            double v = 0.0;
-            double w = 0.0;
-            if (is2D) {
-                MeshTextureVertex2D vertex;
-                if (set->TextureVertex2D(j, vertex) == 1) {
-                    u = vertex.u * uFactor;
-                    v = vertex.v * vFactor;
-                }
-            } else {
-                // 3-D texture vertices are never scaled.
-                MeshTextureVertex3D vertex;
-                if (set->TextureVertex3D(j, vertex) == 1) {
-                    u = vertex.u;
-                    v = vertex.v;
-                    w = vertex.w;
-                }
-            }
-            // A vertex the host fails to deliver still gets its line, as
-            // zeros, so that every later texture reference keeps its number.
-            PointLine(line, "vt ", u, v, w);
-        }
+        WriteTextureSet(line, *set, count, factors);
     }
+    return textureVertexTotal;
+}
 
-    const std::uint32_t normalCount = mesh->NormalCount();
+// Gives the count written.
+std::uint32_t WriteNormals(LineFormatter& line, IPolygonMesh& mesh) {
+    const std::uint32_t normalCount = mesh.NormalCount();
     for (std::uint32_t i = 0; i < normalCount; ++i) {
-        const MeshPoint3D normal = mesh->Normal(i);
+        const MeshPoint3D normal = mesh.Normal(i);
         PointLine(line, "vn ", normal.x, normal.y, normal.z);
     }
+    return normalCount;
+}
 
-    const UTF8String& meshMaterialId =
-        meshStyleIds.Size() > 0 ? meshStyleIds.At(0) : defaultMaterialId;
+// Makes materialId the material in force. The style and its name are looked
+// up only here, when the material changes. An id without a stored style
+// switches nothing in the file, but still counts as the material in force.
+void WriteMaterialSwitch(LineFormatter& line, const UTF8String& materialId, FacetContext& context) {
+    if (materialId.IsEmpty()) {
+        line.Text("usemtl MATERIAL_NOT_DEFINED").EndLine();
+    } else {
+        const auto style = context.sceneCache.renderStyleMap.find(materialId);
+        if (style != context.sceneCache.renderStyleMap.end()) {
+            line.Text("usemtl ")
+                .Text(context.materialNames.GetMaterialName(style->second).Str())
+                .EndLine();
+            context.usedMaterialIds.AddWithUniquenessCheck(style->second->Id());
+        }
+    }
+    context.currentMaterialId = materialId;
+}
+
+// One "f" line, its corners numbered from the group's bases.
+void WriteFacetLine(LineFormatter& line, const IMeshFacet& facet, std::uint32_t cornerCount,
+                    const FacetContext& context) {
+    const int* vertexIndices = facet.VertexIndices();
+    const int* normalIndices = facet.NormalIndices();
+    std::uint32_t textureSetCount = 0;
+    std::uint32_t textureStride = 0;
+    const int* textureIndices = nullptr;
+    facet.TextureIndices(textureSetCount, textureStride, textureIndices);
+    const bool hasTexture = textureSetCount >= 1;
+    // Copies the compiler can keep in registers: every character written
+    // through out might otherwise change the context's bases.
+    const std::uint32_t vertexBase = context.vertexBase;
+    const std::uint32_t uvBase = context.uvBase;
+    const std::uint32_t normalBase = context.normalBase;
+
+    line.Text("f ");
+    for (std::uint32_t j = 0; j < cornerCount; ++j) {
+        char* out = line.Room(maxCornerLength);
+        out = LineFormatter::FormatUnsigned(out, ObjNumber(vertexIndices[j], vertexBase));
+        if (hasTexture) {
+            *out++ = '/';
+            out = LineFormatter::FormatUnsigned(out, ObjNumber(textureIndices[j], uvBase));
+        }
+        if (normalIndices != nullptr) {
+            *out++ = '/';
+            if (!hasTexture) {
+                *out++ = '/';
+            }
+            out = LineFormatter::FormatUnsigned(out, ObjNumber(normalIndices[j], normalBase));
+        }
+        if (j + 1 < cornerCount) {
+            *out++ = ' ';
+        }
+        line.Commit(out);
+    }
+    line.EndLine();
+}
+
+// The facets of three corners or more, each after the material switch it
+// needs. A facet the host fails to deliver, or one of fewer corners, writes
+// nothing at all.
+void WriteFacets(LineFormatter& line, IPolygonMesh& mesh, const UTF8String& meshMaterialId,
+                 const IdSetSet& facetStyleSets, FacetContext& context) {
     // Without facet style sets no facet index can name one, so the host is
     // not asked for it facet by facet.
     const bool hasFacetStyles = facetStyleSets.Size() > 0;
@@ -132,10 +221,10 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
     // are compared only when the facet's comes from another place.
     const UTF8String* previousMaterialId = nullptr;
 
-    const std::uint32_t facetCountOfMesh = mesh->FacetCount();
-    for (std::uint32_t i = 0; i < facetCountOfMesh; ++i) {
+    const std::uint32_t facetCount = mesh.FacetCount();
+    for (std::uint32_t i = 0; i < facetCount; ++i) {
         const IMeshFacet* facet = nullptr;
-        if (mesh->Facet(i, facet) == 0 || facet == nullptr) {
+        if (mesh.Facet(i, facet) == 0 || facet == nullptr) {
             continue;
         }
         const std::uint32_t cornerCount = facet->IndexCount();
@@ -145,59 +234,58 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
 
         const UTF8String* materialId = &meshMaterialId;
         unsigned setIndex = 0;
-        if (hasFacetStyles && mesh->FacetRenderStyleIndex(i, setIndex) == ValueSpecified &&
+        if (hasFacetStyles && mesh.FacetRenderStyleIndex(i, setIndex) == ValueSpecified &&
             setIndex < facetStyleSets.Size() && !facetStyleSets[setIndex].IsEmpty()) {
             materialId = &facetStyleSets[setIndex].At(0);
         }
-        // The style and its name are looked up only when the material
-        // changes. An id without a stored style switches nothing in the file,
-        // but still counts as the material in force.
-        if (materialId != previousMaterialId && *materialId != currentMaterialId) {
-            if (materialId->IsEmpty()) {
-                line.Text("usemtl MATERIAL_NOT_DEFINED").EndLine();
-            } else {
-                const auto style = sceneCache->renderStyleMap.find(*materialId);
-                if (style != sceneCache->renderStyleMap.end()) {
-                    line.Text("usemtl ")
-                        .Text(materialNames->GetMaterialName(style->second).Str())
-                        .EndLine();
-                    usedMaterialIds.AddWithUniquenessCheck(style->second->Id());
-                }
-            }
-            currentMaterialId = *materialId;
+        if (materialId != previousMaterialId && *materialId != context.currentMaterialId) {
+            WriteMaterialSwitch(line, *materialId, context);
         }
         previousMaterialId = materialId;
 
-        const int* vertexIndices = facet->VertexIndices();
-        const int* normalIndices = facet->NormalIndices();
-        std::uint32_t textureSetCount = 0;
-        std::uint32_t textureStride = 0;
-        const int* textureIndices = nullptr;
-        facet->TextureIndices(textureSetCount, textureStride, textureIndices);
-        const bool hasTexture = textureSetCount >= 1;
-
-        line.Text("f ");
-        for (std::uint32_t j = 0; j < cornerCount; ++j) {
-            char* out = line.Room(maxCornerLength);
-            out = LineFormatter::FormatUnsigned(out, ObjNumber(vertexIndices[j], vertexBase));
-            if (hasTexture) {
-                *out++ = '/';
-                out = LineFormatter::FormatUnsigned(out, ObjNumber(textureIndices[j], uvBase));
-            }
-            if (normalIndices != nullptr) {
-                *out++ = '/';
-                if (!hasTexture) {
-                    *out++ = '/';
-                }
-                out = LineFormatter::FormatUnsigned(out, ObjNumber(normalIndices[j], normalBase));
-            }
-            if (j + 1 < cornerCount) {
-                *out++ = ' ';
-            }
-            line.Commit(out);
-        }
-        line.EndLine();
+        WriteFacetLine(line, *facet, cornerCount, context);
     }
+}
+
+// The file's totals, after its last group.
+void WriteStatistics(LineFormatter& line, std::uint32_t vertexTotal, std::uint32_t uvTotal,
+                     std::uint32_t normalTotal, std::uint32_t facetTotal, std::int32_t groupTotal) {
+    line.Text("# ").Unsigned(vertexTotal).Text(" vertices").EndLine();
+    line.Text("# ").Unsigned(uvTotal).Text(" texture params").EndLine();
+    line.Text("# ").Unsigned(normalTotal).Text(" normals").EndLine();
+    line.Text("# ").Unsigned(facetTotal).Text(" facets").EndLine();
+    line.EndLine();
+    line.Text("# ").Int(groupTotal).Text(" groups").EndLine();
+}
+
+} // namespace
+
+void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLastMesh,
+                                     IdSet& usedMaterialIds) {
+    LineFormatter line(file);
+
+    ++groupCount;
+    // Control characters would split the line and become "_"; spaces stay.
+    const UTF8String groupName(groupNames->MakeUniqueName(ReplaceControlCharacters(mesh->Name())));
+    WriteGroupLine(line, groupName, groupCount);
+
+    const std::uint32_t vertexCount = WriteVertices(line, *mesh);
+
+    // The style ids are read once, for the texture and for the facets.
+    const IdSet meshStyleIds = mesh->RenderStyleIds();
+    IdSetSet facetStyleSets;
+    mesh->FacetRenderStyleIds(facetStyleSets);
+    const TextureFactors factors =
+        ReadTextureFactors(MeshDiffuseTexture(*sceneCache, *mesh, facetStyleSets, meshStyleIds));
+    const std::uint32_t textureVertexTotal = WriteTextureVertices(line, *mesh, factors);
+
+    const std::uint32_t normalCount = WriteNormals(line, *mesh);
+
+    const UTF8String& meshMaterialId =
+        meshStyleIds.Size() > 0 ? meshStyleIds.At(0) : defaultMaterialId;
+    FacetContext context{vertexBase,        uvBase,         normalBase, *sceneCache, *materialNames,
+                         currentMaterialId, usedMaterialIds};
+    WriteFacets(line, *mesh, meshMaterialId, facetStyleSets, context);
     line.EndLine();
 
     vertexBase += vertexCount;
@@ -206,12 +294,7 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
     facetCount += mesh->FacetCount();
 
     if (isLastMesh) {
-        line.Text("# ").Unsigned(vertexBase - 1).Text(" vertices").EndLine();
-        line.Text("# ").Unsigned(uvBase - 1).Text(" texture params").EndLine();
-        line.Text("# ").Unsigned(normalBase - 1).Text(" normals").EndLine();
-        line.Text("# ").Unsigned(facetCount).Text(" facets").EndLine();
-        line.EndLine();
-        line.Text("# ").Int(groupCount).Text(" groups").EndLine();
+        WriteStatistics(line, vertexBase - 1, uvBase - 1, normalBase - 1, facetCount, groupCount);
     }
 }
 
