@@ -95,15 +95,15 @@ TextureFactors ReadTextureFactors(IMaterialTexture* diffuseTexture) {
     return factors;
 }
 
-// One set's "vt" lines.
+// One set's "vt" lines. The set's dimension is asked for each vertex, since
+// a host may answer per vertex.
 void WriteTextureSet(LineFormatter& line, const IMeshTextureCoordinateSet& set, std::uint32_t count,
                      TextureFactors factors) {
-    const bool is2D = set.Dimension() == 2;
     for (std::uint32_t j = 0; j < count; ++j) {
         double u = 0.0;
         double v = 0.0;
         double w = 0.0;
-        if (is2D) {
+        if (set.Dimension() == 2) {
             MeshTextureVertex2D vertex;
             if (set.TextureVertex2D(j, vertex) == 1) {
                 u = vertex.u * factors.u;

@@ -3,6 +3,9 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -204,6 +207,45 @@ TEST_F(MeshGroupWriter, UndeliveredTextureVertexKeepsNumbering) {
     Store();
     Write(AllMeshes());
     ExpectFileMatchesGolden("model.obj", ".obj");
+}
+
+// A set whose dimension changes from one call to the next, by a list of
+// answers it gives in turn.
+class ChangingDimensionSet : public MemoryTextureCoordinateSet {
+public:
+    explicit ChangingDimensionSet(std::vector<std::uint32_t> answers)
+        : answers_(std::move(answers)) {}
+    std::uint32_t Dimension() const override { return answers_[calls_++ % answers_.size()]; }
+
+private:
+    std::vector<std::uint32_t> answers_;
+    mutable std::size_t calls_ = 0;
+};
+
+// Each texture vertex is written by the dimension the set gives for it: 2-D
+// ones scaled into the texture (size 4 × 2), the others as (u, v, w)
+// unchanged. Asked once per set, the first answer would decide them all.
+TEST_F(MeshGroupWriter, TextureDimensionIsAskedForEveryVertex) {
+    MemoryMaterialTexture& texture = scene.AddTexture("T", L"wood.png");
+    texture.size = std::make_pair(4.0, 2.0);
+    scene.AddStyle("S", L"Wood").diffuseTextureId = UTF8String("T");
+    MemoryPolygonMesh& mesh = scene.AddMesh("m", L"M");
+    mesh.renderStyleIds = Ids({"S"});
+    auto set = std::make_unique<ChangingDimensionSet>(std::vector<std::uint32_t>{2, 3, 3, 2});
+    for (int i = 1; i <= 4; ++i) {
+        set->Add(i, i, 0.5);
+    }
+    mesh.textureSets.push_back(std::move(set));
+    Store();
+    Register(texture, "model/wood.png");
+
+    const std::string written = orvex_test::ReadFile(Write({&mesh}));
+    EXPECT_NE(written.find("\nvt 0.250000 0.500000 0.000000\n"
+                           "vt 2.000000 2.000000 0.500000\n"
+                           "vt 3.000000 3.000000 0.500000\n"
+                           "vt 1.000000 2.000000 0.000000\n"),
+              std::string::npos)
+        << written;
 }
 
 // A write ended by a host exception leaves its material in force; the next
