@@ -675,6 +675,50 @@ INSTANTIATE_TEST_SUITE_P(
                      "its node tree is more than 4096 levels deep",
                      {},
                      {"out/model.obj"}},
+        // Deeper than assimp's own recursive readers could take on any
+        // stack: refused before they read it.
+        HostileModel{"GltfNodeChain300000Deep",
+                     {File("model.gltf", GltfNodeChain(300000))},
+                     "model.gltf",
+                     {},
+                     1,
+                     "its node tree is more than 4096 levels deep",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"ColladaNodeChain300000Deep",
+                     {File("model.dae", ColladaNodeChain(300000))},
+                     "model.dae",
+                     {},
+                     1,
+                     "its node tree is more than 4096 levels deep",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"GltfNodeAmongItsOwnAncestors",
+                     {File("model.gltf",
+                           [] {
+                               std::string gltf = GltfNodeChain(3);
+                               const std::string last = "{\"mesh\":0}";
+                               return gltf.replace(gltf.find(last), last.size(),
+                                                   "{\"mesh\":0,\"children\":[0]}");
+                           }())},
+                     "model.gltf",
+                     {},
+                     1,
+                     "node '0' is among its own ancestors",
+                     {},
+                     {"out/model.obj"}},
+        // assimp's JSON parser recurses once per level; its glTF readers
+        // parse the file already to tell whether they can read it.
+        HostileModel{
+            "GltfJsonNestedAMillionDeep",
+            {File("model.gltf", "{\"asset\":{\"version\":\"2.0\"},\"extras\":" +
+                                    std::string(1000000, '[') + std::string(1000000, ']') + "}")},
+            "model.gltf",
+            {},
+            1,
+            "its JSON nests more than 8192 levels deep",
+            {},
+            {"out/model.obj"}},
         // As deep as may be: walked without recursion.
         HostileModel{"GltfNodeChain4096DeepIsExported",
                      {File("model.gltf", GltfNodeChain(4096))},

@@ -3,6 +3,7 @@
 #include "DeclaredCounts.h"
 #include "InterruptSignals.h"
 #include "ModelError.h"
+#include "NodeDepth.h"
 #include "PathText.h"
 #include "ResidentMemory.h"
 
@@ -62,6 +63,8 @@ struct ModelReader::Import {
     std::vector<std::string> errors;
     std::uint64_t errorCount = 0;
     std::string failure;
+    // A ModelError of the checks before reading, whole.
+    std::string refusal;
 
     std::mutex mutex;
     std::condition_variable finished;
@@ -189,8 +192,7 @@ std::string OneLine(std::string text) {
 // reader whose extension ends the name, the first of several that claims
 // the content, or, when none has the extension, the first reader that
 // claims the content.
-const Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer,
-                                         const std::string& utf8Path) {
+Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer, const std::string& utf8Path) {
     std::vector<Assimp::BaseImporter*> byExtension;
     for (std::size_t i = 0; i < importer.GetImporterCount(); ++i) {
         Assimp::BaseImporter* reader = importer.GetImporter(i);
@@ -221,14 +223,36 @@ const Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer,
     return nullptr;
 }
 
-void CheckDeclaredCountsFor(const Assimp::Importer& importer, const std::string& utf8Path) {
-    const Assimp::BaseImporter* reader = ChosenReader(importer, utf8Path);
+// The checks of what assimp's reader for the file would take on trust:
+// counts its header declares, and how deep its node tree nests. Throws
+// ModelError. glTF comes first: assimp's glTF readers parse the whole JSON
+// (recursively) already to say whether they can read a file, which they are
+// asked for names ending in .gltf or .glb and for names without extension.
+void CheckBeforeReading(const Assimp::Importer& importer, const std::string& utf8Path) {
+    const std::string extension = boost::algorithm::to_lower_copy(
+        Utf8FromPath(PathFromUtf8(utf8Path).extension()), std::locale::classic());
+    const bool gltfChecked = extension == ".gltf" || extension == ".glb" || extension.empty();
+    if (gltfChecked) {
+        CheckNodeDepth(utf8Path, NestedFormat::Gltf, ModelReader::maxNodeDepth);
+    }
+    Assimp::BaseImporter* reader = ChosenReader(importer, utf8Path);
+    if (reader == nullptr) {
+        return;
+    }
+    std::set<std::string> extensions;
+    reader->GetExtensionList(extensions);
     const std::pair<const char*, CountedFormat> counted[] = {
         {"ply", CountedFormat::Ply}, {"off", CountedFormat::Off}, {"stl", CountedFormat::Stl}};
     for (const auto& [extension, format] : counted) {
-        if (reader != nullptr && reader == importer.GetImporter(extension)) {
+        if (extensions.count(extension) != 0) {
             CheckDeclaredCounts(utf8Path, format);
         }
+    }
+    if (!gltfChecked && (extensions.count("gltf") != 0 || extensions.count("glb") != 0)) {
+        CheckNodeDepth(utf8Path, NestedFormat::Gltf, ModelReader::maxNodeDepth);
+    }
+    if (extensions.count("dae") != 0) {
+        CheckNodeDepth(utf8Path, NestedFormat::Collada, ModelReader::maxNodeDepth);
     }
 }
 
@@ -300,6 +324,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     import.errors.clear();
     import.errorCount = 0;
     import.failure.clear();
+    import.refusal.clear();
     import.done = false;
     import.scene = nullptr;
     import.stopping.store(false);
@@ -310,15 +335,19 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     if (triangulate) {
         steps |= aiProcess_Triangulate;
     }
-    CheckDeclaredCountsFor(import.importer, utf8Path);
 
     const auto start = std::chrono::steady_clock::now();
     boost::thread::attributes attributes;
     attributes.set_stack_size(importStackBytes);
     boost::thread thread(attributes, [shared = import_, utf8Path, steps] {
+        // The checks run here too: they ask assimp's readers, whose own
+        // checks may recurse as deep as the file nests.
         const aiScene* scene = nullptr;
         try {
+            CheckBeforeReading(shared->importer, utf8Path);
             scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
+        } catch (const ModelError& refusal) {
+            shared->refusal = refusal.what();
         } catch (const std::exception& error) {
             shared->failure = error.what();
         }
@@ -356,6 +385,9 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
 
     if (import.stopping.load()) {
         throw ModelError("cannot read '" + utf8Path + "': " + import.stopReason);
+    }
+    if (!import.refusal.empty()) {
+        throw ModelError(import.refusal);
     }
     if (import.scene == nullptr) {
         const std::string reason =

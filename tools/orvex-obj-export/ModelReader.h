@@ -43,13 +43,13 @@ struct ImportLimits {
 //
 // Bounds, for models from anywhere: the import runs on a thread of its own
 // with a stack deep enough for assimp's recursive readers, and node trees
-// deeper than maxNodeDepth are refused before assimp's recursive validation
-// walks them. An import is ended when its reader reports more errors than
-// any real model makes (a damaged file can make one report the same error
-// for ever), when it runs past the limits, and when SIGINT or SIGTERM comes
-// (InterruptSignals). assimp offers no way to stop a reader, so it is asked
-// to stop where it calls back (its log and its progress); a reader that
-// calls neither is left running, the reader fails all the same, and
+// deeper than maxNodeDepth are refused: for glTF and COLLADA files before
+// assimp's readers build them by recursion (NodeDepth), for the others
+// before assimp's recursive validation walks them. An import is ended when its reader reports more
+// errors than any real model makes (a damaged file can make one report the same error for ever),
+// when it runs past the limits, and when SIGINT or SIGTERM comes (InterruptSignals). assimp offers
+// no way to stop a reader, so it is asked to stop where it calls back (its log and its progress); a
+// reader that calls neither is left running, the reader fails all the same, and
 // ImportStillRunning() tells the program to end without waiting for it.
 class ModelReader {
 public:
@@ -70,7 +70,8 @@ public:
     // Throws ModelError naming the path and the reason when the model can't
     // be read, when it holds no polygon mesh, when the header of a PLY, OFF
     // or STL file declares more than the file can hold (checked before
-    // assimp reserves memory for it), when its node tree is too deep, and
+    // assimp reserves memory for it; DeclaredCounts), when its node tree is
+    // too deep, and
     // when the import was ended; InterruptSignals::Received() then tells an
     // interrupt from the other reasons.
     const aiScene& Read(const std::string& utf8Path, bool triangulate,
