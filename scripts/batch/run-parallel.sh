@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Converts every model of a manifest with GNU parallel, on this machine or,
+# with --sshloginfile, on several, then prints the summary.
+#
+#   scripts/batch/run-parallel.sh MANIFEST [--jobs N] [GNU parallel options...]
+#                                 [-- orvex-obj-export options...]
+#
+# --jobs N runs N exports at once on each machine (default: one per core;
+# every export holds its whole model in memory, so size N by memory too).
+# Other options before -- go to GNU parallel, for example
+# --sshloginfile FILE, --timeout SECONDS or --halt soon,fail=1; options after
+# -- go to every orvex-obj-export. Every machine must see the manifest, the
+# models, the outputs and these scripts at the same paths (a shared folder).
+#
+# Exit status: 0 when every model converted, otherwise the worst model's
+# status (see summary.sh); 2 for a usage error or a malformed manifest.
+set -euo pipefail
+export LC_ALL=C
+
+program=${0##*/}
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+. "$here/manifest.sh"
+
+usage() {
+    echo "usage: $program MANIFEST [--jobs N] [GNU parallel options...] [-- orvex-obj-export options...]" >&2
+    exit 2
+}
+
+[ $# -ge 1 ] || usage
+case $1 in -h | --help) usage ;; esac
+manifest=$(manifest_absolute "$1") || exit 2
+shift
+parallel_options=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --) shift; break ;;
+        --jobs | -j)
+            [ $# -ge 2 ] || usage
+            parallel_options+=(--jobs "$2")
+            shift 2 ;;
+        *)
+            parallel_options+=("$1")
+            shift ;;
+    esac
+done
+export_options=("$@")
+
+command -v parallel >/dev/null || {
+    echo "$program: needs GNU parallel (Debian package parallel)" >&2
+    exit 2
+}
+count=$(manifest_read "$manifest" check) || exit 2
+if [ "$count" -eq 0 ]; then
+    echo "$program: $manifest names no models" >&2
+    exit 2
+fi
+
+# Status files of an earlier run would speak for models this run doesn't
+# reach.
+manifest_read "$manifest" list | awk -F '\t' '{ print $3 ".status" }' | xargs -r -d '\n' rm -f --
+
+# Everything that comes from the user travels as an input value, which GNU
+# parallel quotes for the shell (a remote one too), and never inside the
+# command template, where {} {.} or {= perl =} in a path would be expanded.
+extra=()
+for option in "${export_options[@]}"; do
+    extra+=(::: "$option")
+done
+parallel_status=0
+parallel "${parallel_options[@]}" bash \
+    ::: "$here/convert-one.sh" ::: "$manifest" :::: <(seq 1 "$count") "${extra[@]}" ||
+    parallel_status=$?
+if [ "$parallel_status" -gt 101 ]; then
+    echo "$program: GNU parallel ended with status $parallel_status" >&2
+fi
+
+"$here/summary.sh" "$manifest"

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Converts every model of a manifest as a Slurm job array, one task per
+# model, and with --wait waits for it and prints the summary.
+#
+#   scripts/batch/run-slurm.sh MANIFEST [--wait] [sbatch options...]
+#                              [-- orvex-obj-export options...]
+#
+# sbatch options such as --partition, --time, --mem or --output go to every
+# array; the script sets --array itself. Without --wait it prints the job ids
+# and returns once they are submitted; scripts/batch/summary.sh MANIFEST sums
+# them up afterwards. A manifest longer than the cluster's MaxArraySize
+# allows goes in several arrays.
+#
+# Exit status: with --wait, 0 when every model converted, otherwise the worst
+# model's status; without, 0 once submitted. 2 for a usage error or a
+# malformed manifest, 1 when sbatch fails.
+set -euo pipefail
+export LC_ALL=C
+
+program=${0##*/}
+here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source-path=SCRIPTDIR
+. "$here/manifest.sh"
+
+usage() {
+    echo "usage: $program MANIFEST [--wait] [sbatch options...] [-- orvex-obj-export options...]" >&2
+    exit 2
+}
+
+[ $# -ge 1 ] || usage
+case $1 in -h | --help) usage ;; esac
+manifest=$(manifest_absolute "$1") || exit 2
+shift
+wait=false
+sbatch_options=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --) shift; break ;;
+        --wait) wait=true; shift ;;
+        -a | --array | --array=*)
+            echo "$program: the array is set from the manifest; leave out $1" >&2
+            exit 2 ;;
+        *) sbatch_options+=("$1"); shift ;;
+    esac
+done
+export_options=("$@")
+
+for command in sbatch squeue scontrol; do
+    command -v "$command" >/dev/null || {
+        echo "$program: needs $command (Debian package slurm-client or slurm-wlm)" >&2
+        exit 2
+    }
+done
+count=$(manifest_read "$manifest" check) || exit 2
+if [ "$count" -eq 0 ]; then
+    echo "$program: $manifest names no models" >&2
+    exit 2
+fi
+
+# Status files of an earlier run would speak for models this run doesn't
+# reach.
+manifest_read "$manifest" list | awk -F '\t' '{ print $3 ".status" }' | xargs -r -d '\n' rm -f --
+
+# Array indices run below MaxArraySize.
+max_array=$(scontrol show config 2>/dev/null | awk '$1 == "MaxArraySize" { print $3 }') || true
+[[ $max_array =~ ^[0-9]+$ ]] && [ "$max_array" -gt 1 ] || max_array=1001
+chunk=$((max_array - 1))
+
+export ORVEX_BATCH_SCRIPTS=$here
+jobs=()
+for ((offset = 0; offset < count; offset += chunk)); do
+    size=$((count - offset < chunk ? count - offset : chunk))
+    job=$(sbatch --parsable --array="1-$size" "${sbatch_options[@]}" \
+        "$here/orvex-array.sbatch" --offset "$offset" "$manifest" "${export_options[@]}") || {
+        echo "$program: sbatch failed${jobs[*]:+; already submitted: ${jobs[*]}}" >&2
+        exit 1
+    }
+    jobs+=("${job%%;*}")
+done
+echo "$program: submitted $count models as job ${jobs[*]}"
+$wait || exit 0
+
+# squeue lists a job until it has ended; once the controller has forgotten
+# it, squeue calls the id invalid, which means ended too.
+ids=$(IFS=,; echo "${jobs[*]}")
+failures=0
+delay=0.5
+while :; do
+    if listed=$(squeue --noheader --jobs="$ids" --format=%i 2>&1); then
+        failures=0
+        [ -z "$listed" ] && break
+    elif [[ $listed == *"Invalid job id"* ]]; then
+        break
+    elif [ $((++failures)) -ge 30 ]; then
+        echo "$program: squeue keeps failing: $listed" >&2
+        exit 1
+    fi
+    sleep "$delay"
+    # Quick for a small batch, a light load on the controller for a long one.
+    case $delay in 0.5) delay=1 ;; 1) delay=2 ;; 2) delay=5 ;; *) delay=10 ;; esac
+done
+
+"$here/summary.sh" "$manifest"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Sums up a batch from the status files that convert-one.sh leaves beside
+# each output: how many models converted and which failed, with the first
+# line of the failure's log.
+#
+#   scripts/batch/summary.sh MANIFEST
+#
+# Exit status: 0 when every model converted, otherwise the worst (highest)
+# status of a model; a model without a status file (its task never ran or
+# was ended before the export finished) counts as status 1.
+set -euo pipefail
+export LC_ALL=C
+
+program=${0##*/}
+# shellcheck source-path=SCRIPTDIR
+. "$(dirname -- "${BASH_SOURCE[0]}")/manifest.sh"
+
+[ $# -eq 1 ] || {
+    echo "usage: $program MANIFEST" >&2
+    exit 2
+}
+manifest=$(manifest_absolute "$1") || exit 2
+manifest_read "$manifest" check >/dev/null || exit 2
+
+converted=0
+failed=0
+worst=0
+while IFS= read -r line; do
+    rest=${line#*$'\t'}
+    input=${rest%%$'\t'*}
+    output=${rest#*$'\t'}
+    status=
+    if [ -f "$output.status" ]; then
+        read -r status <"$output.status" || true
+    fi
+    if [ "$status" = 0 ]; then
+        converted=$((converted + 1))
+        continue
+    fi
+    failed=$((failed + 1))
+    if [[ $status =~ ^[0-9]{1,3}$ ]]; then
+        reason=
+        [ -f "$output.log" ] && reason=$(grep -m 1 -i -e 'error' -e 'fail' -- "$output.log" || head -n 1 -- "$output.log")
+        printf 'failed (status %d): %s: %s\n' "$status" "$input" "$reason"
+    else
+        status=1
+        printf 'failed: %s: no status recorded (the export did not finish)\n' "$input"
+    fi
+    if [ "$status" -gt "$worst" ]; then worst=$status; fi
+done < <(manifest_read "$manifest" list)
+
+printf '%d models: %d converted, %d failed\n' $((converted + failed)) "$converted" "$failed"
+exit "$worst"

@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# The batch engines end to end: a folder of models from assimp-testmodels
+# (a textured glTF, an OBJ with its MTL file, a PLY) and two that fail (a
+# malformed OBJ, a glTF of random bytes), under names with spaces, quotes,
+# braces, $( ) and non-ASCII letters, listed by make-manifest.sh and
+# converted
+#   1. by GNU parallel on this machine with three jobs, then once more into
+#      the same folder (a re-run must give the same files);
+#   2. by GNU parallel through an sshloginfile, with a stand-in for ssh that
+#      runs the remote command line in a local shell, as sshd would;
+#   3. by a Slurm job array on a one-node cluster of its own
+#      (local-slurm.sh), when run as root; otherwise it says it skipped it.
+# Every run must convert the good models into OBJ files that tinyobjloader
+# reads, record status 1 for each bad one, print the summary and exit with
+# status 1; the outputs of all runs must be byte for byte the same.
+#
+#   scripts/batch/tests/engines.sh ORVEX_OBJ_EXPORT ORVEX_OBJ_CHECK
+set -euo pipefail
+export LC_ALL=C
+
+batch=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
+[ $# -eq 2 ] || { echo "usage: $0 ORVEX_OBJ_EXPORT ORVEX_OBJ_CHECK" >&2; exit 2; }
+ORVEX_OBJ_EXPORT=$(realpath -e -- "$1")
+obj_check=$(realpath -e -- "$2")
+export ORVEX_OBJ_EXPORT
+models=/usr/share/assimp/models
+
+work=$(mktemp -d)
+# munged wants the folders above its socket searchable by everyone.
+chmod go+x -- "$work"
+cluster=
+cleanup() {
+    if [ -n "$cluster" ]; then
+        "$batch/local-slurm.sh" stop "$cluster" || echo "engines: could not stop the Slurm in $cluster" >&2
+    fi
+    rm -rf -- "$work"
+}
+trap cleanup EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# A folder name with what a shell or GNU parallel would take apart.
+root="$work/in put's \"{}\" {= 1 =} \$(false) ü"
+mkdir -p -- "$root/gltf" "$root/sub dir/plain" "$root/broken"
+cp -- "$models"/glTF2/BoxTextured-glTF/* "$root/gltf/"
+cp -- "$models/OBJ/cube_usemtl.obj" "$models/OBJ/cube_usemtl.mtl" "$root/sub dir/plain/"
+cp -- "$models/PLY/cube.ply" "$root/sub dir/Würfel 'q' \$(x).ply"
+cp -- "$models/invalid/malformed.obj" "$root/broken/malformed.obj"
+head -c 4096 /dev/urandom >"$root/broken/noise.glb"
+good=("gltf/BoxTextured.obj" "sub dir/plain/cube_usemtl.obj" "sub dir/Würfel 'q' \$(x).obj")
+bad=("broken/malformed.obj" "broken/noise.obj")
+
+# check_run NAME OUT_DIR STATUS SUMMARY_FILE: the outputs and records of one run.
+check_run() {
+    local name=$1 out=$2 status=$3 summary=$4 model recorded
+    [ "$status" -eq 1 ] || fail "$name: exit status $status, not 1"
+    grep -qx '5 models: 3 converted, 2 failed' "$summary" || fail "$name: the summary is wrong: $(cat "$summary")"
+    for model in "${bad[@]}"; do
+        grep -qF "failed (status 1): $root/${model%.obj}" "$summary" || fail "$name: the summary does not name $model"
+    done
+    for model in "${good[@]}"; do
+        recorded=$(status_of "$out/$model.status")
+        [ "$recorded" = 0 ] || fail "$name: $model recorded status $recorded"
+        "$obj_check" "$out/$model" >/dev/null || fail "$name: $model does not read back"
+    done
+    for model in "${bad[@]}"; do
+        recorded=$(status_of "$out/$model.status")
+        [ "$recorded" = 1 ] || fail "$name: $model recorded status $recorded, not 1"
+        [ ! -e "$out/$model" ] || fail "$name: the failed $model left an OBJ file"
+        grep -qs 'error' "$out/$model.log" || fail "$name: $model's log gives no reason"
+    done
+    [ -f "$out/gltf/BoxTextured/CesiumLogoFlat.png" ] || fail "$name: the glTF's texture was not copied"
+}
+
+# same_outputs NAME A B: every file but the logs (which hold timings) alike.
+same_outputs() {
+    diff -r -x '*.log' -- "$2" "$3" >"$work/diff" 2>&1 || fail "$1: the outputs differ: $(head -n 20 "$work/diff")"
+}
+
+# run NAME OUT_DIR COMMAND...: makes the manifest for OUT_DIR and runs
+# COMMAND with the word MANIFEST replaced by its path, keeping its status and
+# its output.
+run() {
+    local name=$1 out=$2 status=0 start=$SECONDS failures_before=$failures
+    shift 2
+    "$batch/make-manifest.sh" "$out" "$root" >"$work/$name.tsv"
+    local command=("${@/#MANIFEST/$work/$name.tsv}")
+    "${command[@]}" >"$work/$name.summary" 2>"$work/$name.stderr" </dev/null || status=$?
+    echo "engines: $name: $((SECONDS - start)) s, exit status $status"
+    check_run "$name" "$out" "$status" "$work/$name.summary"
+    if [ "$failures" -gt "$failures_before" ]; then
+        echo "--- $name printed:" >&2
+        cat -- "$work/$name.summary" "$work/$name.stderr" >&2
+    fi
+}
+
+# status_of FILE: the status a run recorded, or none.
+status_of() {
+    local recorded=none
+    [ -f "$1" ] && read -r recorded <"$1"
+    echo "$recorded"
+}
+
+run parallel "$work/out parallel" "$batch/run-parallel.sh" MANIFEST --jobs 3 -- --quiet
+cp -a -- "$work/out parallel" "$work/out parallel first"
+run parallel-again "$work/out parallel" "$batch/run-parallel.sh" MANIFEST --jobs 3 -- --quiet
+same_outputs "a re-run" "$work/out parallel first" "$work/out parallel"
+
+cat >"$work/fake-ssh" <<'SSH'
+#!/usr/bin/env bash
+# Stands in for ssh HOST COMMAND...: joins the command's words and runs them
+# in a shell, as sshd does on the remote machine.
+set -euo pipefail
+while [ $# -gt 0 ]; do
+    case $1 in -o | -p | -l) shift 2 ;; -*) shift ;; *) break ;; esac
+done
+shift
+[ "${1-}" = -- ] && shift
+exec bash -c "$*"
+SSH
+chmod +x "$work/fake-ssh"
+echo '2/machine-a' >"$work/machines"
+echo '2/machine-b' >>"$work/machines"
+run sshloginfile "$work/out ssh" \
+    "$batch/run-parallel.sh" MANIFEST --ssh "$work/fake-ssh" --sshloginfile "$work/machines" -- --quiet
+same_outputs "through ssh" "$work/out parallel" "$work/out ssh"
+
+cluster_status=0
+cluster=$work/slurm
+"$batch/local-slurm.sh" start "$cluster" >"$work/slurm.start" 2>&1 || cluster_status=$?
+if [ "$cluster_status" -eq 77 ]; then
+    cluster=
+    echo "engines: SKIPPED the Slurm run: $(cat "$work/slurm.start")"
+elif [ "$cluster_status" -ne 0 ]; then
+    cat "$work/slurm.start" >&2
+    fail "the local Slurm did not start"
+else
+    export SLURM_CONF=$cluster/slurm.conf
+    # The whole array within 90 seconds, or the test fails instead of hanging.
+    run slurm "$work/out slurm" timeout 90 "$batch/run-slurm.sh" MANIFEST --wait --output="$work/slurm-%a.out" -- --quiet
+    same_outputs "Slurm" "$work/out parallel" "$work/out slurm"
+    tasks=("$work"/slurm-*.out)
+    [ ${#tasks[@]} -eq 5 ] || fail "Slurm: ${#tasks[@]} task logs, not 5"
+fi
+
+if [ "$failures" -gt 0 ]; then
+    echo "engines: $failures failures" >&2
+    exit 1
+fi
+echo "engines: passed"
