@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The manifest and the one-model step, without a cluster: make-manifest.sh
+# on a tree of odd names (what it lists, what it refuses), and convert-one.sh
+# and summary.sh with a stand-in exporter that records the arguments it was
+# given, so each path must arrive byte for byte as the manifest holds it.
+#
+#   scripts/batch/tests/manifest.sh
+set -euo pipefail
+export LC_ALL=C
+
+batch=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf -- "$work"' EXIT
+cd "$work"
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect_status WANTED NAME COMMAND...: runs COMMAND, output kept in
+# $work/out and $work/err.
+expect_status() {
+    local wanted=$1 name=$2 status=0
+    shift 2
+    "$@" >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" -eq "$wanted" ] || fail "$name: exit status $status, not $wanted: $(cat "$work/err")"
+}
+
+# --- make-manifest.sh: what a walk lists
+odd="it's \"odd\" \$(false) {} * \\t ü"
+mkdir -p "in/$odd" in/.hidden "in/out/old" elsewhere
+touch "in/A.GLTF" "in/$odd/b.ply" "in/$odd/notes.txt" in/.hidden/c.stl in/noext in/out/old/d.obj \
+    elsewhere/e.ply elsewhere/f.ply
+ln -s ../elsewhere in/linked-folder
+ln -s ../elsewhere/e.ply in/linked.ply
+expect_status 0 "a walk" "$batch/make-manifest.sh" in/out in elsewhere/f.ply in
+printf '%s\t%s\n' \
+    "$work/in/.hidden/c.stl" "$work/in/out/.hidden/c.obj" \
+    "$work/in/A.GLTF" "$work/in/out/A.obj" \
+    "$work/in/$odd/b.ply" "$work/in/out/$odd/b.obj" \
+    "$work/in/linked.ply" "$work/in/out/linked.obj" \
+    "$work/elsewhere/f.ply" "$work/in/out/f.obj" >expected
+diff expected out >differences || fail "a walk lists $(cat differences)"
+
+# --- make-manifest.sh: what it refuses, printing nothing
+mkdir tab newline clash self
+touch "tab/a$(printf '\t')b.ply" "newline/a
+b.ply" clash/x.ply clash/x.stl self/y.obj
+# refuses NAME REASON ARGUMENTS...
+refuses() {
+    local name=$1 reason=$2
+    shift 2
+    expect_status 1 "refuses $name" "$batch/make-manifest.sh" "$@"
+    [ ! -s out ] || fail "refuses $name: printed a manifest"
+    grep -qF "$reason" err || fail "refuses $name: says $(cat err)"
+}
+refuses "a TAB" "can't hold a TAB" out tab
+refuses "a newline" "can't hold a TAB or a newline" out newline
+refuses "two models for one output" "would both be written to" out clash
+refuses "a model over itself" "would be written over itself" self self
+refuses "a missing input" "no such file or folder" out missing
+refuses "a TAB in OUT_DIR" "can't hold a TAB" "out$(printf '\t')x" in
+
+# --- convert-one.sh with a stand-in exporter
+cat >fake-export <<'FAKE'
+#!/usr/bin/env bash
+# Records its arguments NUL-separated, and whether a status file was there
+# while it ran; fails with the status named in the input's file name.
+printf '%s\0' "$@" >"$2.args"
+[ -e "$2.status" ] && echo "a status file was there" >"$2.stale"
+echo "fake: error: made to fail" >&2
+case $1 in *fail-3*) exit 3 ;; *fail-1*) exit 1 ;; esac
+exit 0
+FAKE
+chmod +x fake-export
+export ORVEX_OBJ_EXPORT=$work/fake-export
+mkdir -p "lists/sub" "lists/$odd"
+{
+    echo "# a comment"
+    echo
+    printf '%s\t%s\n' "../models/$odd.ply" "sub/$odd.obj"
+    echo "#	not a model"
+    printf '%s\t%s\n' "/abs/fail-3.ply" "$work/lists/out/three.obj"
+    printf '%s\t%s' "fail-1.ply" "deep/er/one.obj"
+} >"lists/$odd/m.tsv"
+manifest="$work/lists/$odd/m.tsv"
+cd /
+expect_status 0 "model 1" "$batch/convert-one.sh" "$manifest" 1 --quiet --timeout 5
+printf '%s\0' "$work/lists/$odd/../models/$odd.ply" "$work/lists/$odd/sub/$odd.obj" --quiet --timeout 5 >"$work/expected"
+cmp -s "$work/expected" "$work/lists/$odd/sub/$odd.obj.args" || fail "model 1: the exporter got other arguments"
+[ "$(cat "$work/lists/$odd/sub/$odd.obj.status")" = 0 ] || fail "model 1: status not recorded"
+grep -q 'made to fail' "$work/lists/$odd/sub/$odd.obj.log" || fail "model 1: no log"
+grep -q 'made to fail' "$work/err" || fail "model 1: the log was not passed on"
+expect_status 3 "model 2" "$batch/convert-one.sh" "$manifest" 2
+[ "$(cat "$work/lists/out/three.obj.status")" = 3 ] || fail "model 2: status 3 not recorded"
+expect_status 1 "model 3, the last line without a newline" "$batch/convert-one.sh" "$manifest" 3
+[ -f "$work/lists/$odd/deep/er/one.obj.args" ] || fail "model 3: the output folder was not made"
+expect_status 0 "model 1 again" "$batch/convert-one.sh" "$manifest" 1 --quiet --timeout 5
+[ ! -e "$work/lists/$odd/sub/$odd.obj.stale" ] || fail "model 1 again: the old status was still there"
+for number in 0 4 x 01; do
+    expect_status 2 "model $number" "$batch/convert-one.sh" "$manifest" "$number"
+done
+cd "$work"
+
+# --- summary.sh: counts, the worst status, a model that never finished
+expect_status 3 "summary" "$batch/summary.sh" "$manifest"
+grep -qx '3 models: 1 converted, 2 failed' out || fail "summary: $(cat out)"
+grep -qF "failed (status 3): /abs/fail-3.ply: fake: error: made to fail" out || fail "summary: model 2: $(cat out)"
+rm "$work/lists/$odd/deep/er/one.obj.status"
+rm "$work/lists/out/three.obj.status"
+expect_status 1 "summary without status files" "$batch/summary.sh" "$manifest"
+grep -q 'no status recorded' out || fail "summary without status files: $(cat out)"
+
+# --- malformed manifests: the file and line named, status 2
+malformed=(
+    "no TAB between|a.ply b.obj"
+    "more than one TAB|a.ply	b.obj	c"
+    "the input is empty|	b.obj"
+    "the output is empty|a.ply	"
+)
+for case in "${malformed[@]}"; do
+    reason=${case%%|*}
+    printf '# header\n%s\n' "${case#*|}" >bad.tsv
+    expect_status 2 "manifest: $reason" "$batch/convert-one.sh" bad.tsv 1
+    grep -qF "$work/bad.tsv:2: $reason" err || fail "manifest: $reason: says $(cat err)"
+done
+printf 'a\0.ply\tb.obj\n' >bad.tsv
+expect_status 2 "manifest: a NUL byte" "$batch/summary.sh" bad.tsv
+grep -qF "bad.tsv:1: the line holds a NUL byte" err || fail "manifest: a NUL byte: says $(cat err)"
+
+if [ "$failures" -gt 0 ]; then
+    echo "manifest: $failures failures" >&2
+    exit 1
+fi
+echo "manifest: passed"
