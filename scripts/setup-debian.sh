@@ -12,6 +12,7 @@ packages=(
     libtinyobjloader-dev nlohmann-json3-dev libstb-dev
     clang libclang-rt-14-dev
     locales
+    parallel slurm-wlm munge iproute2
     python3
 )
 

@@ -2,7 +2,9 @@
 # Sets up the machine, then builds and runs every test twice: a normal build,
 # and a build under AddressSanitizer (with LeakSanitizer) and
 # UndefinedBehaviorSanitizer. After the normal build, its Debian packages are
-# installed, used and removed again (as root; scripts/test-packages.sh).
+# installed, used and removed again (as root; scripts/test-packages.sh),
+# and the batch scripts convert a folder of models through GNU parallel and
+# a local Slurm (scripts/test-batch.sh).
 # Last, the export fuzz target runs for a bounded time from the seed corpus
 # and the findings.
 set -euo pipefail
@@ -25,6 +27,9 @@ configure_build_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== Debian packages of the normal build"
 scripts/test-packages.sh build/release
+
+echo "== batch scripts: manifests, GNU parallel and a local Slurm"
+scripts/test-batch.sh build/release
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 configure_build_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=address,undefined
