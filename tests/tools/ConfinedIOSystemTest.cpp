@@ -39,7 +39,8 @@ protected:
     }
 
     bfs::path Path(const std::string& relative) const {
-        return bfs::path((temp.Path() / relative).string());
+        // Real, as Admitted gives: the temporary folder may lie behind a link.
+        return bfs::path((fs::canonical(temp.Path()) / relative).string());
     }
 
     ConfinedIOSystem Files(std::vector<bfs::path> textureRoots = {}) {

@@ -271,7 +271,9 @@ class HostileModels : public ::testing::TestWithParam<HostileModel> {};
 TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
     const HostileModel& hostile = GetParam();
     TempDir temp;
-    const fs::path& root = temp.Path();
+    // Real, as the messages name the roots: the temporary folder may lie
+    // behind a link.
+    const fs::path root = fs::canonical(temp.Path());
     fs::create_directories(root / "model");
     fs::create_directories(root / "outside");
     fs::create_directories(root / "out");
