@@ -572,6 +572,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"out/model/Holz-ä.png"},
                      {}},
+        // assimp makes an embedded texture of it, with the hint "png".
+        HostileModel{"GltfEmbeddedImageThatIsNoImage",
+                     {Gltf("data:image/png;base64,cm9vdDp4OjA6MDpyb290Oi9yb290Oi9iaW4vYmFzaAo=")},
+                     "model.gltf",
+                     {},
+                     0,
+                     "of material 'm' is left out: its data is no image of a format models use; "
+                     "the material is exported without it",
+                     {"out/model.obj"},
+                     {"out/model"}},
         HostileModel{"OffHeaderCountsMoreVerticesThanItsBytes",
                      {File("model.off", "OFF\n400000000 1 0\n0 0 0\n0 0 1\n0 1 0\n3 0 1 2\n")},
                      "model.off",
