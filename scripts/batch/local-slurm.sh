@@ -5,7 +5,8 @@
 # or changed, so it runs beside any real cluster and needs neither systemd
 # nor cgroups (processes are tracked through /proc, tasks get no binding).
 #
-#   scripts/batch/local-slurm.sh start DIR   # then: export SLURM_CONF=DIR/slurm.conf
+#   scripts/batch/local-slurm.sh start DIR [slurm.conf lines...]
+#   export SLURM_CONF=DIR/slurm.conf
 #   scripts/batch/local-slurm.sh stop DIR
 #
 # start waits, within bounds, until the node takes jobs, and stops whatever
@@ -23,7 +24,7 @@ program=${0##*/}
 skip_status=77
 
 usage() {
-    echo "usage: $program start|stop DIR" >&2
+    echo "usage: $program start DIR [slurm.conf lines...] | stop DIR" >&2
     exit 2
 }
 
@@ -59,20 +60,32 @@ running_daemon() {
     echo "$pid"
 }
 
-stop_daemon() {
-    local pid_file=$1 name=$2 pid
-    pid=$(running_daemon "$pid_file" "$name") || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    if ! wait_for 15 "$name (pid $pid) to end" bash -c '! kill -0 "$1"' _ "$pid"; then
-        echo "$program: killing $name (pid $pid)" >&2
-        kill -KILL "$pid" 2>/dev/null || true
-    fi
+# stop_daemons PIDFILE NAME...: asks each daemon to end, all at once (each
+# takes a second or two), then waits for them, killing any that outstay 15
+# seconds.
+stop_daemons() {
+    local pids=() names=() pid
+    while [ $# -ge 2 ]; do
+        if pid=$(running_daemon "$1" "$2") && kill -TERM "$pid" 2>/dev/null; then
+            pids+=("$pid")
+            names+=("$2")
+        fi
+        shift 2
+    done
+    local index
+    for index in "${!pids[@]}"; do
+        pid=${pids[$index]}
+        if ! wait_for 15 "${names[$index]} (pid $pid) to end" bash -c '! kill -0 "$1"' _ "$pid"; then
+            echo "$program: killing ${names[$index]} (pid $pid)" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+    done
 }
 
+# munged goes last: the Slurm daemons still sign messages as they go.
 stop() {
-    stop_daemon "$dir/run/slurmd.pid" slurmd
-    stop_daemon "$dir/run/slurmctld.pid" slurmctld
-    stop_daemon "$dir/run/munged.pid" munged
+    stop_daemons "$dir/run/slurmd.pid" slurmd "$dir/run/slurmctld.pid" slurmctld
+    stop_daemons "$dir/run/munged.pid" munged
 }
 
 # free_port: a TCP port that nothing listens on now.
@@ -170,6 +183,7 @@ MinJobAge=300
 $node NodeAddr=127.0.0.1 State=UNKNOWN
 PartitionName=local Nodes=ALL Default=YES MaxTime=INFINITE State=UP
 CONF
+    [ $# -eq 0 ] || printf '%s\n' "$@" >>"$dir/slurm.conf"
     : >"$dir/plugstack.conf"
     export SLURM_CONF=$dir/slurm.conf
 
@@ -181,7 +195,8 @@ CONF
     echo "$program: a one-node Slurm runs in $dir; export SLURM_CONF=$dir/slurm.conf"
 }
 
-[ $# -eq 2 ] || usage
+[ $# -ge 2 ] || usage
+[ "$1" = start ] || [ $# -eq 2 ] || usage
 case $2 in
     /*) dir=$2 ;;
     *) dir=$PWD/$2 ;;
@@ -190,7 +205,7 @@ case $dir in
     *[[:space:]=,\(\)]* ) fail "DIR must hold no spaces, '=', ',' or parentheses: slurm.conf can't quote them" ;;
 esac
 case $1 in
-    start) start ;;
+    start) shift 2; start "$@" ;;
     stop) stop ;;
     *) usage ;;
 esac

@@ -12,7 +12,8 @@
 # Everything here runs in the C locale: paths are bytes, compared as bytes.
 
 # manifest_read MANIFEST MODE [N]
-#   check    every line is well formed; prints the number of models
+#   check    every line is well formed and no two share an output; prints
+#            the number of models
 #   entry N  prints model N as INPUT TAB OUTPUT, both resolved
 #   list     prints every model as N TAB INPUT TAB OUTPUT, resolved
 # A malformed line is reported as MANIFEST:LINE: reason on stderr (the first
@@ -42,8 +43,14 @@ manifest_read() {
             if (index(output, "\t")) { fail("more than one TAB (a path cannot hold one)"); next }
             if (input == "") { fail("the input is empty"); next }
             if (output == "") { fail("the output is empty"); next }
+            if (mode != "entry") {
+                # Two exports into one file at once would leave either.
+                output = resolve(output)
+                if (output in line_of) { fail("the same output as line " line_of[output]); next }
+                line_of[output] = NR
+            }
             if (mode == "list")
-                printf "%d\t%s\t%s\n", models, resolve(input), resolve(output)
+                printf "%d\t%s\t%s\n", models, resolve(input), output
             else if (mode == "entry" && models == wanted) {
                 printf "%s\t%s\n", resolve(input), resolve(output)
                 found = 1

@@ -40,17 +40,19 @@ bool CheckObjFile(const fs::path& objPath) {
         faces += shape.mesh.num_face_vertices.size();
     const size_t vertices = reader.GetAttrib().vertices.size() / 3;
     if (vertices == 0 || faces == 0) {
-        std::fprintf(stderr, "%s: holds %zu vertices and %zu faces\n", name.c_str(), vertices, faces);
+        std::fprintf(stderr, "%s: holds %zu vertices and %zu faces\n", name.c_str(), vertices,
+                     faces);
         return false;
     }
     bool mapsFound = true;
     for (const tinyobj::material_t& material : reader.GetMaterials()) {
-        for (const std::string* map : {&material.diffuse_texname, &material.ambient_texname,
-                 &material.specular_texname, &material.bump_texname, &material.alpha_texname})
+        for (const std::string* map :
+             {&material.diffuse_texname, &material.ambient_texname, &material.specular_texname,
+              &material.bump_texname, &material.alpha_texname})
             mapsFound = CheckMap(objPath.parent_path(), *map, name) && mapsFound;
     }
     std::printf("%s: %zu vertices, %zu faces, %zu materials\n", name.c_str(), vertices, faces,
-        reader.GetMaterials().size());
+                reader.GetMaterials().size());
     return mapsFound;
 }
 

@@ -8,7 +8,7 @@
 #      the same folder (a re-run must give the same files);
 #   2. by GNU parallel through an sshloginfile, with a stand-in for ssh that
 #      runs the remote command line in a local shell, as sshd would;
-#   3. by a Slurm job array on a one-node cluster of its own
+#   3. by Slurm job arrays on a one-node cluster of its own
 #      (local-slurm.sh), when run as root; otherwise it says it skipped it.
 # Every run must convert the good models into OBJ files that tinyobjloader
 # reads, record status 1 for each bad one, print the summary and exit with
@@ -131,7 +131,9 @@ same_outputs "through ssh" "$work/out parallel" "$work/out ssh"
 
 cluster_status=0
 cluster=$work/slurm
-"$batch/local-slurm.sh" start "$cluster" >"$work/slurm.start" 2>&1 || cluster_status=$?
+# A small MaxArraySize makes run-slurm.sh split the five models into arrays
+# of three and two.
+"$batch/local-slurm.sh" start "$cluster" MaxArraySize=4 >"$work/slurm.start" 2>&1 || cluster_status=$?
 if [ "$cluster_status" -eq 77 ]; then
     cluster=
     echo "engines: SKIPPED the Slurm run: $(cat "$work/slurm.start")"
@@ -141,10 +143,12 @@ elif [ "$cluster_status" -ne 0 ]; then
 else
     export SLURM_CONF=$cluster/slurm.conf
     # The whole array within 90 seconds, or the test fails instead of hanging.
-    run slurm "$work/out slurm" timeout 90 "$batch/run-slurm.sh" MANIFEST --wait --output="$work/slurm-%a.out" -- --quiet
+    run slurm "$work/out slurm" timeout 90 "$batch/run-slurm.sh" MANIFEST --wait --output="$work/slurm-%A_%a.out" -- --quiet
     same_outputs "Slurm" "$work/out parallel" "$work/out slurm"
     tasks=("$work"/slurm-*.out)
     [ ${#tasks[@]} -eq 5 ] || fail "Slurm: ${#tasks[@]} task logs, not 5"
+    grep -q 'submitted 5 models as job [0-9]* [0-9]*$' "$work/slurm.summary" ||
+        fail "Slurm: not two arrays: $(head -n 1 "$work/slurm.summary")"
 fi
 
 if [ "$failures" -gt 0 ]; then

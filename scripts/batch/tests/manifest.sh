@@ -126,6 +126,9 @@ for case in "${malformed[@]}"; do
     expect_status 2 "manifest: $reason" "$batch/convert-one.sh" bad.tsv 1
     grep -qF "$work/bad.tsv:2: $reason" err || fail "manifest: $reason: says $(cat err)"
 done
+printf 'a.ply\tb.obj\nc.ply\tb.obj\n' >bad.tsv
+expect_status 2 "manifest: one output twice" "$batch/summary.sh" bad.tsv
+grep -qF "bad.tsv:2: the same output as line 1" err || fail "manifest: one output twice: says $(cat err)"
 printf 'a\0.ply\tb.obj\n' >bad.tsv
 expect_status 2 "manifest: a NUL byte" "$batch/summary.sh" bad.tsv
 grep -qF "bad.tsv:1: the line holds a NUL byte" err || fail "manifest: a NUL byte: says $(cat err)"
