@@ -433,6 +433,31 @@ TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / obj.materials[0].diffuse_texname));
 }
 
+// spider.fbx names its images by the paths of the machine it was made on
+// (D:\projects\...\OBJ\drkwood2.jpg); they sit in the package's OBJ folder.
+TEST(ExportOutput, TextureRootFindsImagesByName) {
+    const fs::path model = TestModel("FBX/spider.fbx");
+    const fs::path images = fs::path(TestModel("OBJ/drkwood2.jpg")).parent_path();
+    TempDir temp;
+    const ExportRun without = RunExport({model.string(), temp.File("without.obj")});
+    ASSERT_EQ(without.status, 0) << without.err;
+    EXPECT_THAT(without.out, HasSubstr(", 0 textures copied, "));
+
+    const ExportRun run =
+        RunExport({"--texture-root", images.string(), model.string(), temp.File("spider.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, IsEmpty());
+    EXPECT_THAT(run.out, HasSubstr(", 4 textures copied, "));
+    std::set<std::string> maps;
+    for (const tinyobj::material_t& material : ReadObj(temp.Path() / "spider.obj").materials) {
+        maps.insert(material.diffuse_texname);
+        EXPECT_EQ(ReadFile(temp.Path() / material.diffuse_texname),
+                  ReadFile(images / fs::path(material.diffuse_texname).filename()));
+    }
+    EXPECT_EQ(maps, (std::set<std::string>{"spider/SpiderTex.jpg", "spider/drkwood2.jpg",
+                                           "spider/engineflare1.jpg", "spider/wal67ar_small.jpg"}));
+}
+
 struct UnsearchableTexture {
     const char* name;
     // Makes what the map_Kd path leads into, in the model's folder.
