@@ -30,7 +30,10 @@ public:
         return AddTo(styles, std::move(id), std::move(name));
     }
     MemoryPolygonMesh& AddMesh(UTF8String id, UTF16String name) {
-        return AddTo(meshes, std::move(id), std::move(name));
+        auto mesh = std::make_unique<MemoryPolygonMesh>(std::move(id), std::move(name));
+        MemoryPolygonMesh& added = *mesh;
+        meshes.push_back(std::move(mesh));
+        return added;
     }
     MemoryGeometricSet& AddGeometricSet(UTF8String id, UTF16String name) {
         return AddTo(geometricSets, std::move(id), std::move(name));
@@ -66,7 +69,8 @@ public:
     MemoryUniverse universe;
     std::vector<std::unique_ptr<MemoryMaterialTexture>> textures;
     std::vector<std::unique_ptr<MemoryRenderStyle>> styles;
-    std::vector<std::unique_ptr<MemoryPolygonMesh>> meshes;
+    // Any polygon mesh: a host may read its meshes from elsewhere in place.
+    std::vector<std::unique_ptr<IPolygonMesh>> meshes;
     std::vector<std::unique_ptr<MemoryGeometricSet>> geometricSets;
     std::vector<std::unique_ptr<MemoryPart>> parts;
     // Null when the translation has no file object.

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <set>
@@ -46,6 +47,40 @@ struct AssimpReference {
     Vector lowest{};
     Vector highest{};
 };
+
+// The vertices the polygons use, those alike in every bit of position,
+// normal and texture coordinates counted once.
+std::size_t DistinctPolygonVertices(const aiMesh& mesh) {
+    using Key = std::vector<std::uint32_t>;
+    const auto add = [](const aiVector3D& value, unsigned components, Key& key) {
+        const float axes[3] = {value.x, value.y, value.z};
+        for (unsigned axis = 0; axis < components; ++axis) {
+            std::uint32_t bits = 0;
+            std::memcpy(&bits, &axes[axis], sizeof bits);
+            key.push_back(bits);
+        }
+    };
+    std::set<Key> distinct;
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        for (unsigned c = 0; face.mNumIndices >= 3 && c < face.mNumIndices; ++c) {
+            const unsigned v = face.mIndices[c];
+            Key key;
+            add(mesh.mVertices[v], 3, key);
+            if (mesh.HasNormals()) {
+                add(mesh.mNormals[v], 3, key);
+            }
+            for (unsigned channel = 0; channel < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++channel) {
+                if (mesh.HasTextureCoords(channel)) {
+                    add(mesh.mTextureCoords[channel][v],
+                        mesh.mNumUVComponents[channel] == 3 ? 3 : 2, key);
+                }
+            }
+            distinct.insert(key);
+        }
+    }
+    return distinct.size();
+}
 
 std::size_t PolygonCount(const aiMesh& mesh, unsigned& largestFace) {
     std::size_t polygons = 0;
@@ -130,7 +165,7 @@ void AddNode(const aiScene& scene, const aiNode& node, AssimpReference& referenc
         }
         holdsPolygons = true;
         ++reference.groups;
-        reference.vertices += mesh.mNumVertices;
+        reference.vertices += DistinctPolygonVertices(mesh);
         reference.faces += polygons;
         const aiMaterial& material = *scene.mMaterials[mesh.mMaterialIndex];
         std::string name = material.GetName().C_Str();
@@ -154,8 +189,7 @@ void AddNode(const aiScene& scene, const aiNode& node, AssimpReference& referenc
 AssimpReference ReadReference(const std::string& model) {
     AssimpReference reference;
     Assimp::Importer importer;
-    const aiScene* scene =
-        importer.ReadFile(model, aiProcess_ValidateDataStructure | aiProcess_JoinIdenticalVertices);
+    const aiScene* scene = importer.ReadFile(model, aiProcess_ValidateDataStructure);
     EXPECT_NE(scene, nullptr) << importer.GetErrorString();
     if (scene == nullptr) {
         return reference;
@@ -368,7 +402,7 @@ TEST(ExportOutput, ProgressLinePerPartUnlessQuiet) {
     EXPECT_THAT(lines[0], HasSubstr("[1/4] Cube2: 1 group, "));
     EXPECT_THAT(lines[3], HasSubstr("[4/4] "));
     EXPECT_THAT(shown.out, HasSubstr("exported '" + model + "' to '" + temp.File("a.obj") +
-                                     "': 4 OBJ files, 4 groups, 516 vertices, 210 facets, "
+                                     "': 4 OBJ files, 4 groups, 548 vertices, 210 facets, "
                                      "2 materials, 0 textures copied, "));
 
     const ExportRun quiet = RunExport({"--quiet", "--per-part", model, temp.File("b.obj")}, true);

@@ -13,8 +13,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace orvex_test {
 namespace {
@@ -25,6 +27,7 @@ using orvex_export::SceneConverter;
 using orvex_export::ServiceRequest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 aiMesh* NewMesh(const char* name, std::vector<std::vector<unsigned>> faces) {
     auto* mesh = new aiMesh;
@@ -107,39 +110,108 @@ void ExpectPoint(const Orvex::MeshPoint3D& point, double x, double y, double z) 
     EXPECT_NEAR(point.z, z, 1e-9);
 }
 
+// What facet i gives, each corner's vertex, normal and texture-vertex
+// numbers; the normals and texture vertices empty when it has none.
+struct FacetCorners {
+    std::vector<int> vertices;
+    std::vector<int> normals;
+    std::vector<int> textureVertices;
+};
+
+FacetCorners CornersOf(const Orvex::IPolygonMesh& mesh, std::uint32_t i) {
+    const Orvex::IMeshFacet* facet = nullptr;
+    EXPECT_NE(mesh.Facet(i, facet), 0);
+    if (facet == nullptr) {
+        return {};
+    }
+    const std::uint32_t count = facet->IndexCount();
+    FacetCorners corners;
+    corners.vertices.assign(facet->VertexIndices(), facet->VertexIndices() + count);
+    if (facet->NormalIndices() != nullptr) {
+        corners.normals.assign(facet->NormalIndices(), facet->NormalIndices() + count);
+    }
+    std::uint32_t setCount = 0;
+    std::uint32_t stride = 0;
+    const int* textureIndices = nullptr;
+    facet->TextureIndices(setCount, stride, textureIndices);
+    if (setCount > 0) {
+        EXPECT_EQ(setCount, 1u);
+        EXPECT_NE(textureIndices, nullptr);
+        corners.textureVertices.assign(textureIndices, textureIndices + count);
+    }
+    return corners;
+}
+
+std::vector<Orvex::MeshPoint3D> Vertices(const Orvex::IPolygonMesh& mesh) {
+    std::vector<Orvex::MeshPoint3D> vertices;
+    for (std::uint32_t i = 0; i < mesh.VertexCount(); ++i) {
+        vertices.push_back(mesh.Vertex(i));
+    }
+    return vertices;
+}
+
+std::string NameOf(const Orvex::IPolygonMesh& mesh) {
+    return Orvex::UTF8String(mesh.Name()).Str();
+}
+
+// A model of one mesh, held by one node per transform, all under the root;
+// the mesh has no material.
+struct InstancedMeshScene {
+    InstancedMeshScene(aiMesh* mesh, const std::vector<aiMatrix4x4>& transforms) {
+        model.mNumMeshes = 1;
+        model.mMeshes = new aiMesh* [1] { mesh };
+        model.mRootNode = new aiNode("root");
+        std::vector<aiNode*> children;
+        for (const aiMatrix4x4& transform : transforms) {
+            children.push_back(
+                NewNode(("node" + std::to_string(children.size())).c_str(), transform, {0}));
+        }
+        model.mRootNode->addChildren(static_cast<unsigned>(children.size()), children.data());
+        ConfinedIOSystem files(modelPath, {});
+        SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
+                                warnings);
+    }
+
+    aiScene model;
+    std::string modelPath = "/models/part.obj";
+    EmbeddedTextureFolder embedded{"part", 1 << 20};
+    Orvex::MemoryScene scene;
+    std::vector<std::string> warnings;
+};
+
+aiMatrix4x4 Mirror() {
+    aiMatrix4x4 mirror;
+    aiMatrix4x4::Scaling(aiVector3D(-1, 1, 1), mirror);
+    return mirror;
+}
+
 TEST(SceneConverter, FlushesEachNodesTransformIntoItsOwnCopy) {
     SharedMeshScene shared;
     shared.Convert(Flushed(true));
     const auto& meshes = shared.scene.meshes;
     ASSERT_EQ(meshes.size(), 2u);
 
-    ExpectPoint(meshes[0]->vertices[1], 11, 0, 0);
+    ASSERT_EQ(meshes[0]->VertexCount(), 3u);
+    ASSERT_EQ(meshes[1]->VertexCount(), 3u);
+    ExpectPoint(meshes[0]->Vertex(1), 11, 0, 0);
     // Normals follow the inverse transpose: (1, 1, 1) under a scale of
     // (-1, 2, 1) points along (-1, 1/2, 1).
-    ExpectPoint(meshes[1]->vertices[2], 0, 2, 0);
-    ExpectPoint(meshes[1]->vertices[1], -1, 0, 0);
-    ExpectPoint(meshes[1]->normals[0], -2.0 / 3, 1.0 / 3, 2.0 / 3);
-    ExpectPoint(meshes[0]->normals[0], 1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0));
+    ExpectPoint(meshes[1]->Vertex(2), 0, 2, 0);
+    ExpectPoint(meshes[1]->Vertex(1), -1, 0, 0);
+    ASSERT_EQ(meshes[1]->NormalCount(), 3u);
+    ExpectPoint(meshes[1]->Normal(0), -2.0 / 3, 1.0 / 3, 2.0 / 3);
+    ExpectPoint(meshes[0]->Normal(0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0));
 
     // The mirror turns the corner order around, so the face still faces out;
-    // the line is no OBJ face.
-    ASSERT_EQ(meshes[0]->facets.size(), 1u);
-    EXPECT_THAT(meshes[0]->facets[0].vertexIndices, ElementsAre(0, 1, 2));
-    ASSERT_EQ(meshes[1]->facets.size(), 1u);
-    EXPECT_THAT(meshes[1]->facets[0].vertexIndices, ElementsAre(2, 1, 0));
-    // Normals and texture vertices go by the vertex's own index, as the
-    // facet gives them to the consumer.
-    const Orvex::IMeshFacet& facet = meshes[1]->facets[0];
-    ASSERT_NE(facet.NormalIndices(), nullptr);
-    EXPECT_THAT(std::vector<int>(facet.NormalIndices(), facet.NormalIndices() + 3),
-                ElementsAre(2, 1, 0));
-    std::uint32_t setCount = 0;
-    std::uint32_t stride = 0;
-    const int* textureIndices = nullptr;
-    facet.TextureIndices(setCount, stride, textureIndices);
-    ASSERT_EQ(setCount, 1u);
-    ASSERT_NE(textureIndices, nullptr);
-    EXPECT_THAT(std::vector<int>(textureIndices, textureIndices + 3), ElementsAre(2, 1, 0));
+    // the line is no OBJ face. Normals and texture vertices go by the
+    // vertex's own index.
+    ASSERT_EQ(meshes[0]->FacetCount(), 1u);
+    EXPECT_THAT(CornersOf(*meshes[0], 0).vertices, ElementsAre(0, 1, 2));
+    ASSERT_EQ(meshes[1]->FacetCount(), 1u);
+    const FacetCorners mirrored = CornersOf(*meshes[1], 0);
+    EXPECT_THAT(mirrored.vertices, ElementsAre(2, 1, 0));
+    EXPECT_THAT(mirrored.normals, ElementsAre(2, 1, 0));
+    EXPECT_THAT(mirrored.textureVertices, ElementsAre(2, 1, 0));
     EXPECT_THAT(shared.warnings, ElementsAre(HasSubstr("left out 3 points and lines")));
 }
 
@@ -152,13 +224,13 @@ TEST(SceneConverter, SinglePartNamedAfterTheModelHoldsEveryMesh) {
     EXPECT_EQ(scene.parts[0]->children, (std::vector<Orvex::UTF8String>{"mesh:0", "mesh:1"}));
     // Groups are named after their node; a nameless node and mesh leave the
     // name to the writer.
-    EXPECT_EQ(Orvex::UTF8String(scene.meshes[0]->name).Str(), "Moved");
-    EXPECT_EQ(Orvex::UTF8String(scene.meshes[1]->name).Str(), "");
+    EXPECT_EQ(NameOf(*scene.meshes[0]), "Moved");
+    EXPECT_EQ(NameOf(*scene.meshes[1]), "");
     ASSERT_TRUE(scene.file);
     EXPECT_EQ(scene.file->children, (std::vector<Orvex::UTF8String>{"part:0"}));
     ASSERT_EQ(scene.styles.size(), 1u);
     EXPECT_EQ(Orvex::UTF8String(scene.styles[0]->name).Str(), "Brushed Steel");
-    EXPECT_TRUE(scene.meshes[1]->renderStyleIds.Contains(scene.styles[0]->id));
+    EXPECT_TRUE(scene.meshes[1]->RenderStyleIds().Contains(scene.styles[0]->id));
 }
 
 TEST(SceneConverter, PartPerMeshBearingNodeNamedAfterIt) {
@@ -178,11 +250,10 @@ TEST(SceneConverter, TransformsStayOutWhenNotFlushed) {
     request.singlePart = true;
     request.unitScale = 0.001;
     shared.Convert(request);
-    const auto& mirroredCopy = *shared.scene.meshes[1];
-    ExpectPoint(mirroredCopy.vertices[1], 0.001, 0, 0);
-    EXPECT_THAT(mirroredCopy.facets[0].vertexIndices, ElementsAre(0, 1, 2));
-    ExpectPoint(mirroredCopy.normals[0], 1 / std::sqrt(3.0), 1 / std::sqrt(3.0),
-                1 / std::sqrt(3.0));
+    const Orvex::IPolygonMesh& mirroredCopy = *shared.scene.meshes[1];
+    ExpectPoint(mirroredCopy.Vertex(1), 0.001, 0, 0);
+    EXPECT_THAT(CornersOf(mirroredCopy, 0).vertices, ElementsAre(0, 1, 2));
+    ExpectPoint(mirroredCopy.Normal(0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0), 1 / std::sqrt(3.0));
 }
 
 TEST(SceneConverter, ModelOfLinesOnlyIsAnError) {
@@ -249,16 +320,111 @@ TEST(SceneConverter, NonFiniteVerticesAreCountedInAWarning) {
         testing::Contains("4 vertices have an infinite or NaN coordinate; exported as they are"));
     // The other coordinates keep their values through the transforms.
     ASSERT_EQ(shared.scene.meshes.size(), 2u);
-    const std::vector<Orvex::MeshPoint3D>& moved = shared.scene.meshes[0]->vertices;
+    const std::vector<Orvex::MeshPoint3D> moved = Vertices(*shared.scene.meshes[0]);
     EXPECT_TRUE(std::isinf(moved[1].x) && moved[1].x > 0);
     EXPECT_EQ(moved[1].y, 0.0);
     EXPECT_EQ(moved[1].z, 0.0);
     EXPECT_EQ(moved[2].x, 10.0);
     EXPECT_TRUE(std::isnan(moved[2].y));
     EXPECT_EQ(moved[2].z, 0.0);
-    const std::vector<Orvex::MeshPoint3D>& mirrored = shared.scene.meshes[1]->vertices;
+    const std::vector<Orvex::MeshPoint3D> mirrored = Vertices(*shared.scene.meshes[1]);
     EXPECT_TRUE(std::isinf(mirrored[1].x) && mirrored[1].x < 0);
     EXPECT_EQ(mirrored[1].y, 0.0);
+}
+
+// One vertex per face corner, as most readers give them: the corners that
+// are alike become one vertex, which each instance numbers alike, and a
+// mirrored instance turns the renumbered corners around.
+TEST(SceneConverter, RepeatedCornersAreOneVertexInEveryInstance) {
+    aiMesh* mesh = NewMesh("sheet", {{0, 1, 2}, {3, 4, 5}});
+    delete[] mesh->mVertices;
+    delete[] mesh->mNormals;
+    delete[] mesh->mTextureCoords[0];
+    mesh->mNumVertices = 6;
+    mesh->mVertices =
+        new aiVector3D[6]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh->mNormals = new aiVector3D[6];
+    std::fill(mesh->mNormals, mesh->mNormals + 6, aiVector3D(0, 0, 1));
+    mesh->mTextureCoords[0] =
+        new aiVector3D[6]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    InstancedMeshScene instanced(mesh, {aiMatrix4x4(), Mirror()});
+    const auto& meshes = instanced.scene.meshes;
+    ASSERT_EQ(meshes.size(), 2u);
+    for (const auto& instance : meshes) {
+        EXPECT_EQ(instance->VertexCount(), 4u);
+        EXPECT_EQ(instance->NormalCount(), 4u);
+        ASSERT_EQ(instance->TextureCoordinateSetCount(), 1u);
+        EXPECT_EQ(instance->TextureCoordinateSet(0)->TextureVertexCount(), 4u);
+        ASSERT_EQ(instance->FacetCount(), 2u);
+    }
+    ExpectPoint(meshes[0]->Vertex(3), 1, 1, 0);
+    ExpectPoint(meshes[1]->Vertex(3), -1, 1, 0);
+    Orvex::MeshTextureVertex2D uv;
+    ASSERT_EQ(meshes[1]->TextureCoordinateSet(0)->TextureVertex2D(3, uv), 1);
+    EXPECT_EQ(uv.u, 1.0);
+    EXPECT_EQ(uv.v, 1.0);
+    EXPECT_THAT(CornersOf(*meshes[0], 1).vertices, ElementsAre(1, 3, 2));
+    const FacetCorners mirrored = CornersOf(*meshes[1], 1);
+    EXPECT_THAT(mirrored.vertices, ElementsAre(2, 3, 1));
+    EXPECT_THAT(mirrored.normals, ElementsAre(2, 3, 1));
+    EXPECT_THAT(mirrored.textureVertices, ElementsAre(2, 3, 1));
+    EXPECT_THAT(CornersOf(*meshes[1], 0).vertices, ElementsAre(2, 1, 0));
+}
+
+// Facets are numbered among the polygons alone, each keeping its corners,
+// and the vertices only a point or a line uses are not written.
+TEST(SceneConverter, PointsAndLinesBetweenPolygonsAreLeftOut) {
+    aiMesh* mesh = NewMesh("mixed", {{0}, {0, 1, 2}, {2, 1}, {2, 1, 0, 1, 2}});
+    InstancedMeshScene instanced(mesh, {aiMatrix4x4()});
+    const Orvex::IPolygonMesh& polygons = *instanced.scene.meshes.at(0);
+    ASSERT_EQ(polygons.FacetCount(), 2u);
+    EXPECT_THAT(CornersOf(polygons, 0).vertices, ElementsAre(0, 1, 2));
+    EXPECT_THAT(CornersOf(polygons, 1).vertices, ElementsAre(2, 1, 0, 1, 2));
+    const Orvex::IMeshFacet* facet = nullptr;
+    EXPECT_EQ(polygons.Facet(2, facet), 0);
+    EXPECT_THAT(instanced.warnings, ElementsAre("left out 2 points and lines: OBJ faces need "
+                                                "three corners or more"));
+
+    aiMesh* stray = NewMesh("stray", {{0, 1}, {1, 2, 1}});
+    InstancedMeshScene strayInstance(stray, {aiMatrix4x4()});
+    EXPECT_EQ(strayInstance.scene.meshes.at(0)->VertexCount(), 2u);
+    EXPECT_THAT(CornersOf(*strayInstance.scene.meshes.at(0), 0).vertices, ElementsAre(0, 1, 0));
+}
+
+TEST(SceneConverter, ThreeDimensionalTextureCoordinatesKeepW) {
+    aiMesh* mesh = NewMesh("volume", {{0, 1, 2}});
+    mesh->mNumUVComponents[0] = 3;
+    mesh->mTextureCoords[0][1].z = 0.75f;
+    InstancedMeshScene instanced(mesh, {Mirror()});
+    const Orvex::IMeshTextureCoordinateSet* set =
+        instanced.scene.meshes.at(0)->TextureCoordinateSet(0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->Dimension(), 3u);
+    Orvex::MeshTextureVertex3D uvw;
+    ASSERT_EQ(set->TextureVertex3D(1, uvw), 1);
+    // Texture coordinates stay out of the node transforms.
+    EXPECT_EQ(uvw.u, 1.0);
+    EXPECT_EQ(uvw.v, 0.0);
+    EXPECT_EQ(uvw.w, 0.75);
+    EXPECT_EQ(set->TextureVertex3D(3, uvw), 0);
+}
+
+TEST(SceneConverter, MeshWithoutNormalsOrTextureCoordinates) {
+    aiMesh* mesh = NewMesh("bare", {{0, 1, 2}});
+    delete[] mesh->mNormals;
+    mesh->mNormals = nullptr;
+    delete[] mesh->mTextureCoords[0];
+    mesh->mTextureCoords[0] = nullptr;
+    mesh->mNumUVComponents[0] = 0;
+    InstancedMeshScene instanced(mesh, {Mirror()});
+    const Orvex::IPolygonMesh& bare = *instanced.scene.meshes.at(0);
+    EXPECT_EQ(bare.NormalCount(), 0u);
+    EXPECT_EQ(bare.TextureCoordinateSetCount(), 0u);
+    EXPECT_EQ(bare.TextureCoordinateSet(0), nullptr);
+    const FacetCorners corners = CornersOf(bare, 0);
+    EXPECT_THAT(corners.vertices, ElementsAre(2, 1, 0));
+    EXPECT_THAT(corners.normals, IsEmpty());
+    EXPECT_THAT(corners.textureVertices, IsEmpty());
 }
 
 TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {

@@ -114,7 +114,8 @@ std::string MaterialName(const MemoryRenderStyle& style) {
 FloorWriter::FloorWriter(const MemoryScene& scene) {
     std::map<UTF8String, const MemoryPolygonMesh*> meshes;
     for (const auto& mesh : scene.meshes) {
-        meshes[mesh->id] = mesh.get();
+        // The benchmark's scenes hold nothing but meshes held in memory.
+        meshes[mesh->Id()] = static_cast<const MemoryPolygonMesh*>(mesh.get());
     }
     std::map<UTF8String, const MemoryRenderStyle*> styles;
     for (const auto& style : scene.styles) {

@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
     const unsigned int steps = std::strcmp(argv[2], "raw") == 0
                                    ? 0u
                                    : static_cast<unsigned int>(aiProcess_ValidateDataStructure |
-                                                               aiProcess_JoinIdenticalVertices |
                                                                aiProcess_TransformUVCoords);
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(argv[1], steps);

@@ -330,8 +330,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     import.stopping.store(false);
     import.stopReason.clear();
 
-    unsigned int steps = aiProcess_ValidateDataStructure | aiProcess_JoinIdenticalVertices |
-                         aiProcess_TransformUVCoords;
+    unsigned int steps = aiProcess_ValidateDataStructure | aiProcess_TransformUVCoords;
     if (triangulate) {
         steps |= aiProcess_Triangulate;
     }

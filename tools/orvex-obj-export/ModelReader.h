@@ -27,8 +27,6 @@ struct ImportLimits {
 // asks for:
 // - ValidateDataStructure: malformed files (indices out of range, null
 //   arrays) fail here with assimp's reason instead of reaching the export.
-// - JoinIdenticalVertices: the readers of most formats emit one vertex per
-//   face corner; joining keeps the OBJ files small and the topology shared.
 // - TransformUVCoords: OBJ and MTL carry no texture transforms, so the
 //   transforms of 3DS, ASE, FBX and glTF textures are baked into the
 //   coordinates to keep the maps where the model puts them.
@@ -36,10 +34,14 @@ struct ImportLimits {
 //   plug-in writes polygons with any number of corners.
 // Not SortByPType: it would split a mesh of triangles and quads into two
 // groups. Points and lines, which OBJ faces can't hold, are left out by the
-// scene conversion instead. Not PreTransformVertices: it would merge the
-// nodes that per-part output names; the scene conversion flushes the
-// transforms. Normals, texture coordinates and tangents are never generated:
-// the files keep what the model has.
+// scene conversion instead. Not JoinIdenticalVertices, though the readers of
+// most formats emit one vertex per face corner: it merges vertices within a
+// tolerance (a NaN one into a finite one, even) and takes seconds on large
+// meshes; the scene conversion writes each distinct vertex once, exactly.
+// Not PreTransformVertices: it would merge the nodes that per-part output
+// names; the scene conversion flushes the transforms. Normals, texture
+// coordinates and tangents are never generated: the files keep what the model
+// has.
 //
 // Bounds, for models from anywhere: the import runs on a thread of its own
 // with a stack deep enough for assimp's recursive readers, and node trees

@@ -1,10 +1,11 @@
 #include "SceneConverter.h"
 
+#include "AssimpPolygonMesh.h"
 #include "MaterialConverter.h"
 #include "MemoryScene.h"
-#include "MeshConverter.h"
 #include "ModelError.h"
 #include "PathText.h"
+#include "PolygonIndex.h"
 #include "ServiceRequest.h"
 #include "TextureResolver.h"
 
@@ -12,6 +13,8 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -100,18 +103,23 @@ private:
             const std::string meshName = mesh.mName.C_Str();
             const bool byNode = (node.mNumMeshes == 1 && !nodeName.empty()) || meshName.empty();
             const Orvex::UTF8String id("mesh:" + std::to_string(meshIds_.size()));
-            Orvex::MemoryPolygonMesh& target =
-                scene_.AddMesh(id, Wide(byNode ? nodeName : meshName));
+            Orvex::IdSet renderStyleIds;
             unsigned uvChannel = 0;
             if (mesh.mMaterialIndex < model_.mNumMaterials) {
-                target.renderStyleIds.AddWithUniquenessCheck(
+                renderStyleIds.AddWithUniquenessCheck(
                     Orvex::UTF8String(MaterialConverter::StyleId(mesh.mMaterialIndex)));
                 usedMaterials_.insert(mesh.mMaterialIndex);
                 uvChannel =
                     MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
             }
-            leftOut_ += MeshConverter::Convert(mesh, transform, uvChannel, target);
-            for (const Orvex::MeshPoint3D& point : target.vertices) {
+            const std::shared_ptr<const PolygonIndex>& index = IndexOf(node.mMeshes[k]);
+            leftOut_ += mesh.mNumFaces - index->FaceCount();
+            const Orvex::IPolygonMesh& target =
+                *scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
+                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, mesh, index, transform,
+                    uvChannel));
+            for (std::uint32_t i = 0; i < target.VertexCount(); ++i) {
+                const Orvex::MeshPoint3D point = target.Vertex(i);
                 if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
                     ++nonFinite_;
                 }
@@ -133,9 +141,20 @@ private:
         AddPart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
     }
 
+    // Made on a mesh's first instance, and shared by all of them.
+    const std::shared_ptr<const PolygonIndex>& IndexOf(unsigned meshIndex) {
+        std::shared_ptr<const PolygonIndex>& index = indexes_[meshIndex];
+        if (!index) {
+            index =
+                std::make_shared<const PolygonIndex>(PolygonIndex::Of(*model_.mMeshes[meshIndex]));
+        }
+        return index;
+    }
+
     const aiScene& model_;
     const ServiceRequest& request_;
     Orvex::MemoryScene& scene_;
+    std::map<unsigned, std::shared_ptr<const PolygonIndex>> indexes_;
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
     std::size_t leftOut_ = 0;

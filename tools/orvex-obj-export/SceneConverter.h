@@ -20,11 +20,14 @@ struct ServiceRequest;
 // as the consumer's modeling-service request asks.
 //
 // Every mesh a node holds becomes a polygon mesh of its own, so a mesh that
-// several nodes share is copied once per node, each copy with its node's
-// transform flushed into it. Points and lines are left out, with a warning:
+// several nodes share is written once per node, each time with its node's
+// transform flushed into it. The polygon meshes read the model in place, so
+// the model must outlive the scene. Each distinct vertex of a mesh is written
+// once (see PolygonIndex). Points and lines are left out, with a warning:
 // OBJ faces need three corners. Vertices with an infinite or NaN coordinate
-// are kept, with a warning that counts them. The group of a mesh is named after its node, or
-// after the mesh when the node holds several meshes. Parts: one named after
+// are kept, with a warning that counts them. The group of a mesh is named
+// after its node, or after the mesh when the node holds several meshes.
+// Parts: one named after
 // the model holding every mesh, or one per mesh-bearing node named after the
 // node, in the order of a depth-first walk. The file names the parts.
 // Render styles are made for the materials the meshes use, and textures for

@@ -1,0 +1,191 @@
+// Which faces and vertices of an assimp mesh its OBJ group holds, on meshes
+// built here vertex by vertex.
+#include "PolygonIndex.h"
+
+#include <assimp/mesh.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace orvex_test {
+namespace {
+
+using orvex_export::PolygonIndex;
+using ::testing::ElementsAre;
+
+std::unique_ptr<aiMesh> MeshOf(const std::vector<aiVector3D>& positions,
+                               const std::vector<std::vector<unsigned>>& faces) {
+    auto mesh = std::make_unique<aiMesh>();
+    mesh->mName = "mesh";
+    mesh->mNumVertices = static_cast<unsigned>(positions.size());
+    mesh->mVertices = new aiVector3D[positions.size()];
+    std::copy(positions.begin(), positions.end(), mesh->mVertices);
+    mesh->mNumFaces = static_cast<unsigned>(faces.size());
+    mesh->mFaces = new aiFace[faces.size()];
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        mesh->mFaces[f].mNumIndices = static_cast<unsigned>(faces[f].size());
+        mesh->mFaces[f].mIndices = new unsigned[faces[f].size()];
+        std::copy(faces[f].begin(), faces[f].end(), mesh->mFaces[f].mIndices);
+    }
+    return mesh;
+}
+
+aiVector3D* Copy(const std::vector<aiVector3D>& values) {
+    auto* copy = new aiVector3D[values.size()];
+    std::copy(values.begin(), values.end(), copy);
+    return copy;
+}
+
+std::vector<std::uint32_t> SourceVertices(const PolygonIndex& index) {
+    std::vector<std::uint32_t> sources;
+    for (std::uint32_t i = 0; i < index.VertexCount(); ++i) {
+        sources.push_back(index.SourceVertex(i));
+    }
+    return sources;
+}
+
+std::vector<std::uint32_t> GroupVertices(const PolygonIndex& index, unsigned meshVertexCount) {
+    std::vector<std::uint32_t> numbers;
+    for (unsigned v = 0; v < meshVertexCount; ++v) {
+        numbers.push_back(index.GroupVertex(v));
+    }
+    return numbers;
+}
+
+// A quad and a triangle: seven corners, which meshoptimizer takes only in
+// threes.
+TEST(PolygonIndex, DistinctVerticesAllInUseKeepTheirNumbers) {
+    const auto mesh =
+        MeshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{0, 1, 2, 3}, {1, 4, 2}});
+    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    EXPECT_TRUE(index.KeepsNumbers());
+    EXPECT_EQ(index.VertexCount(), 5u);
+    EXPECT_THAT(SourceVertices(index), ElementsAre(0, 1, 2, 3, 4));
+    EXPECT_EQ(index.FaceCount(), 2u);
+    EXPECT_EQ(index.MeshFace(1), 1u);
+}
+
+// One vertex per face corner, as most readers give them: the repeats go, and
+// what stays keeps the order of the vertex array, not that of the faces.
+TEST(PolygonIndex, RepeatedVerticesAreWrittenOnceInTheModelsOrder) {
+    const auto mesh = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}},
+                             {{5, 4, 3}, {0, 1, 2}});
+    mesh->mNormals = Copy(std::vector<aiVector3D>(6, {0, 0, 1}));
+    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    EXPECT_FALSE(index.KeepsNumbers());
+    EXPECT_THAT(SourceVertices(index), ElementsAre(0, 1, 2, 5));
+    EXPECT_THAT(GroupVertices(index, 6), ElementsAre(0, 1, 2, 2, 1, 3));
+}
+
+// What two vertices may differ in; each row's two vertices must stay apart
+// (or, where apart is false, are written alike and become one).
+struct VertexPair {
+    const char* name;
+    aiVector3D first;
+    aiVector3D second;
+    // Which stream the two values go into.
+    enum Stream { Position, Normal, FirstUv, SecondUv, Uvw } stream;
+    bool apart;
+};
+
+void PrintTo(const VertexPair& pair, std::ostream* os) {
+    *os << pair.name;
+}
+
+class VertexIdentity : public ::testing::TestWithParam<VertexPair> {};
+
+TEST_P(VertexIdentity, GoesByEveryBitThatIsWritten) {
+    const VertexPair& pair = GetParam();
+    auto mesh = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+                       {{0, 1, 2}, {3, 4, 5}});
+    std::vector<aiVector3D> values(6, {0.5f, 0.5f, 0.5f});
+    values[0] = pair.first;
+    values[3] = pair.second;
+    switch (pair.stream) {
+    case VertexPair::Position:
+        for (unsigned v : {1, 2, 4, 5}) {
+            values[v] = mesh->mVertices[v];
+        }
+        std::copy(values.begin(), values.end(), mesh->mVertices);
+        break;
+    case VertexPair::Normal:
+        mesh->mNormals = Copy(values);
+        break;
+    case VertexPair::FirstUv:
+        mesh->mTextureCoords[0] = Copy(values);
+        mesh->mNumUVComponents[0] = 2;
+        break;
+    case VertexPair::SecondUv:
+        mesh->mTextureCoords[0] = Copy(std::vector<aiVector3D>(6, {0, 0, 0}));
+        mesh->mNumUVComponents[0] = 2;
+        mesh->mTextureCoords[1] = Copy(values);
+        mesh->mNumUVComponents[1] = 2;
+        break;
+    case VertexPair::Uvw:
+        mesh->mTextureCoords[0] = Copy(values);
+        mesh->mNumUVComponents[0] = 3;
+        break;
+    }
+    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    EXPECT_EQ(index.VertexCount(), pair.apart ? 4u : 3u);
+    EXPECT_EQ(index.GroupVertex(3), pair.apart ? 3u : 0u);
+    EXPECT_EQ(index.GroupVertex(4), 1u);
+}
+
+const float nan = std::numeric_limits<float>::quiet_NaN();
+const float oneUlpAboveOne = std::nextafter(1.0f, 2.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, VertexIdentity,
+    ::testing::Values(
+        VertexPair{"SamePosition", {0, 0, 0}, {0, 0, 0}, VertexPair::Position, false},
+        VertexPair{
+            "PositionOneUlpApart", {0, 0, 1}, {0, 0, oneUlpAboveOne}, VertexPair::Position, true},
+        VertexPair{"NegativeZeroPosition", {0, 0, 0}, {0, -0.0f, 0}, VertexPair::Position, true},
+        VertexPair{
+            "NanVertexStaysApartFromFiniteOne", {0, 0, 0}, {0, 0, nan}, VertexPair::Position, true},
+        VertexPair{"TwoNanVerticesAlike", {0, 0, nan}, {0, 0, nan}, VertexPair::Position, false},
+        VertexPair{
+            "NormalOneUlpApart", {0, 0, 1}, {0, 0, oneUlpAboveOne}, VertexPair::Normal, true},
+        VertexPair{"TextureCoordinateApart",
+                   {0.25f, 0.5f, 0},
+                   {0.25f, 0.75f, 0},
+                   VertexPair::FirstUv,
+                   true},
+        VertexPair{
+            "SecondChannelApart", {0.25f, 0.5f, 0}, {0.5f, 0.5f, 0}, VertexPair::SecondUv, true},
+        VertexPair{"UnwrittenWOfATwoDimensionalChannel",
+                   {0.25f, 0.5f, 0},
+                   {0.25f, 0.5f, 7},
+                   VertexPair::FirstUv,
+                   false},
+        VertexPair{"WOfAThreeDimensionalChannel",
+                   {0.25f, 0.5f, 0},
+                   {0.25f, 0.5f, 7},
+                   VertexPair::Uvw,
+                   true}),
+    [](const ::testing::TestParamInfo<VertexPair>& info) { return std::string(info.param.name); });
+
+TEST(PolygonIndex, PointsLinesAndTheVerticesOnlyTheyUseAreLeftOut) {
+    const auto mesh = MeshOf({{9, 9, 9}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {8, 8, 8}, {1, 1, 0}},
+                             {{0}, {1, 2, 3}, {3, 4}, {1, 2, 5, 3}});
+    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    ASSERT_EQ(index.FaceCount(), 2u);
+    EXPECT_EQ(index.MeshFace(0), 1u);
+    EXPECT_EQ(index.MeshFace(1), 3u);
+    EXPECT_THAT(SourceVertices(index), ElementsAre(1, 2, 3, 5));
+    EXPECT_EQ(index.GroupVertex(5), 3u);
+}
+
+TEST(PolygonIndex, FaceNamingAMissingVertexIsAnError) {
+    const auto mesh = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 3}});
+    EXPECT_THROW(PolygonIndex::Of(*mesh), std::out_of_range);
+}
+
+} // namespace
+} // namespace orvex_test

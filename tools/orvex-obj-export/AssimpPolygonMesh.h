@@ -1,0 +1,79 @@
+#pragma once
+
+#include "AssimpMeshFacet.h"
+#include "AssimpTextureCoordinateSet.h"
+#include "IPolygonMesh.h"
+
+#include <assimp/matrix3x3.h>
+#include <assimp/matrix4x4.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+struct aiMesh;
+
+namespace orvex_export {
+
+class PolygonIndex;
+
+// One instance of an assimp mesh as the scene's polygon mesh: it reads the
+// mesh in place, through its PolygonIndex, with the node's transform applied
+// value by value as the consumer asks for them. The mesh and the index must
+// outlive it; the index may serve every instance of the mesh.
+//
+// Positions go through the transform (an infinite or NaN coordinate stays in
+// its own axis unless the transform mixes axes), normals through the inverse
+// transpose of its linear part and are normalised again; a transform without
+// an inverse (a scale of 0) drops the normals, which it leaves without
+// meaning. A mirroring transform reverses each facet's corners, so faces keep
+// facing out. The texture coordinates are those of uvChannel, or of channel 0
+// when the mesh has no such channel. Facets have no styles of their own: the
+// mesh's render style is its material's.
+class AssimpPolygonMesh : public Orvex::IPolygonMesh {
+public:
+    AssimpPolygonMesh(Orvex::UTF8String id, Orvex::UTF16String name, Orvex::IdSet renderStyleIds,
+                      const aiMesh& mesh, std::shared_ptr<const PolygonIndex> index,
+                      const aiMatrix4x4t<double>& transform, unsigned uvChannel);
+
+    Orvex::UTF8String Id() const override { return id_; }
+    Orvex::UTF16String Name() const override { return name_; }
+    Orvex::IdSet RenderStyleIds() const override { return renderStyleIds_; }
+
+    std::uint32_t VertexCount() const override;
+    Orvex::MeshPoint3D Vertex(std::uint32_t index) const override;
+    std::uint32_t NormalCount() const override;
+    Orvex::MeshPoint3D Normal(std::uint32_t index) const override;
+
+    std::uint32_t TextureCoordinateSetCount() const override { return textureSet_ ? 1 : 0; }
+    const Orvex::IMeshTextureCoordinateSet*
+    TextureCoordinateSet(std::uint32_t index) const override;
+
+    std::uint32_t FacetCount() const override;
+    // The facet is this mesh's one view, set anew by every call.
+    int Facet(std::uint32_t index, const Orvex::IMeshFacet*& facet) const override;
+    Orvex::IsValueSpecifiedEnum FacetRenderStyleIndex(std::uint32_t index,
+                                                      unsigned& setIndex) const override;
+    void FacetRenderStyleIds(Orvex::IdSetSet& sets) const override;
+
+private:
+    Orvex::UTF8String id_;
+    Orvex::UTF16String name_;
+    Orvex::IdSet renderStyleIds_;
+    const aiMesh& mesh_;
+    std::shared_ptr<const PolygonIndex> index_;
+    aiMatrix4x4t<double> transform_;
+    aiMatrix3x3t<double> normalTransform_;
+    // Exact: assimp's IsIdentity allows an error of 0.01. An identity
+    // leaves the normals as the model has them.
+    bool identity_;
+    bool mirrored_;
+    bool hasNormals_;
+    std::optional<AssimpTextureCoordinateSet> textureSet_;
+    mutable AssimpMeshFacet facet_;
+    // The corners of the facet last asked for, where they can't be read in
+    // place: renumbered, or reversed by a mirror.
+    mutable std::vector<int> corners_;
+};
+
+} // namespace orvex_export

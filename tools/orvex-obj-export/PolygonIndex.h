@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct aiFace;
+struct aiMesh;
+
+namespace orvex_export {
+
+// Which faces and vertices of an assimp mesh its OBJ group holds, and under
+// which numbers: the faces of three corners or more (points and lines are no
+// OBJ faces), and the vertices they use, each distinct vertex once.
+//
+// Vertices are the same when their position, normal and every texture
+// coordinate are the same bit for bit: nothing is merged within a tolerance,
+// -0 stays apart from 0 and a NaN from every number. The vertices keep the
+// model's order, each where the mesh's vertex array first holds it among the
+// vertices in use. A mesh whose vertices are all used and all distinct (an
+// indexed PLY, say) keeps its numbers, and the tables stay empty.
+class PolygonIndex {
+public:
+    // Throws std::out_of_range when a face names a vertex the mesh doesn't
+    // have.
+    static PolygonIndex Of(const aiMesh& mesh);
+
+    std::uint32_t VertexCount() const { return vertexCount_; }
+    // The mesh's vertex that the group's vertex i stands for.
+    std::uint32_t SourceVertex(std::uint32_t i) const {
+        return sourceVertex_.empty() ? i : sourceVertex_[i];
+    }
+    // The group's number for the mesh's vertex, which a face uses.
+    std::uint32_t GroupVertex(std::uint32_t meshVertex) const {
+        return groupVertex_.empty() ? meshVertex : groupVertex_[meshVertex];
+    }
+    // Whether every vertex keeps its number.
+    bool KeepsNumbers() const { return groupVertex_.empty(); }
+
+    std::uint32_t FaceCount() const { return faceCount_; }
+    // The mesh's face that the group's face i is.
+    std::uint32_t MeshFace(std::uint32_t i) const { return meshFace_.empty() ? i : meshFace_[i]; }
+
+private:
+    std::uint32_t vertexCount_ = 0;
+    std::uint32_t faceCount_ = 0;
+    std::vector<std::uint32_t> sourceVertex_;
+    std::vector<std::uint32_t> groupVertex_;
+    // Empty when every face of the mesh is kept.
+    std::vector<std::uint32_t> meshFace_;
+};
+
+} // namespace orvex_export
