@@ -615,6 +615,9 @@ TEST(Program, ExitStatusReachesTheShell) {
                               .c_str()),
               0);
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / "cube.obj"));
+    // The program leaves without tearing down, but not before its summary
+    // has left the buffer of a redirected stdout.
+    EXPECT_THAT(ReadFile(temp.Path() / "out.txt"), HasSubstr("orvex-obj-export: exported '"));
     EXPECT_NE(std::system((program + " \"" + TestModel("invalid/empty.obj") + "\" \"" +
                            temp.File("empty.obj") + "\"" + quietOutput)
                               .c_str()),

@@ -28,6 +28,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <iomanip>
 #include <locale>
 #include <new>
@@ -49,10 +51,36 @@ void Warn(std::ostream& err, const CommandLine& commandLine, const std::string& 
     err << programName << ": warning: " << Printable(commandLine.input + ": " + warning) << "\n";
 }
 
+void PrintSummary(const CommandLine& commandLine, const ExportTotals& totals,
+                  std::chrono::steady_clock::time_point start, std::ostream& out) {
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    std::ostringstream summary;
+    summary.imbue(std::locale::classic());
+    summary << programName << ": exported " << Printable(Quoted(commandLine.input)) << " to "
+            << Printable(Quoted(commandLine.output)) << ": "
+            << Counted(totals.filesWritten, "OBJ file", "OBJ files") << ", "
+            << Counted(totals.groups, "group", "groups") << ", "
+            << Counted(totals.vertices, "vertex", "vertices") << ", "
+            << Counted(totals.facets, "facet", "facets") << ", "
+            << Counted(totals.materials, "material", "materials") << ", "
+            << Counted(totals.texturesCopied, "texture copied", "textures copied") << ", "
+            << std::fixed << std::setprecision(2) << seconds.count() << " s\n";
+    out << summary.str() << std::flush;
+}
+
+// Leaves without freeing anything: what out and err hold is flushed first,
+// and every file the export wrote is closed already.
+[[noreturn]] void ExitAtOnce(std::ostream& out, std::ostream& err) {
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
 // filesWritten counts the OBJ files finished, also when the export ends
 // early.
 void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool showProgress,
-            std::size_t& filesWritten) {
+            ExportCommand::Ending ending, std::size_t& filesWritten) {
     const auto start = std::chrono::steady_clock::now();
     OutputPathCheck::BeforeImport(commandLine);
 
@@ -121,23 +149,12 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     filesWritten = progress.Totals().filesWritten;
     embedded.Remove();
 
-    if (commandLine.quiet) {
-        return;
+    if (!commandLine.quiet) {
+        PrintSummary(commandLine, progress.Totals(), start, out);
     }
-    const ExportTotals& totals = progress.Totals();
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-    std::ostringstream summary;
-    summary.imbue(std::locale::classic());
-    summary << programName << ": exported " << Printable(Quoted(commandLine.input)) << " to "
-            << Printable(Quoted(commandLine.output)) << ": "
-            << Counted(totals.filesWritten, "OBJ file", "OBJ files") << ", "
-            << Counted(totals.groups, "group", "groups") << ", "
-            << Counted(totals.vertices, "vertex", "vertices") << ", "
-            << Counted(totals.facets, "facet", "facets") << ", "
-            << Counted(totals.materials, "material", "materials") << ", "
-            << Counted(totals.texturesCopied, "texture copied", "textures copied") << ", "
-            << std::fixed << std::setprecision(2) << seconds.count() << " s\n";
-    out << summary.str() << std::flush;
+    if (ending == ExportCommand::Ending::ExitProcess) {
+        ExitAtOnce(out, err);
+    }
 }
 
 // What an interrupted run left: every OBJ file it finished is whole, and
@@ -156,7 +173,7 @@ std::string InterruptedLine(const CommandLine& commandLine, int sig, std::size_t
 } // namespace
 
 int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& out,
-                       std::ostream& err, bool showProgress) {
+                       std::ostream& err, bool showProgress, Ending ending) {
     CommandLine commandLine;
     try {
         commandLine = CommandLine::Parse(arguments);
@@ -184,7 +201,7 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     std::string reason;
     std::size_t filesWritten = 0;
     try {
-        Export(commandLine, out, err, showProgress && !commandLine.quiet, filesWritten);
+        Export(commandLine, out, err, showProgress && !commandLine.quiet, ending, filesWritten);
         return 0;
     } catch (const ModelError& error) {
         reason = error.what();

@@ -17,8 +17,17 @@ namespace orvex_export {
 // interrupt one line saying what was left as it was; then no summary.
 class ExportCommand {
 public:
+    // How a successful export ends. TearDown frees the model, the scene and
+    // the consumer before Run returns, as a test under a leak checker needs.
+    // ExitProcess flushes out, err and C stdio and ends the process with
+    // status 0 while they are still held: taking down a large model's scene
+    // and assimp's importer costs a fraction of a second, and the operating
+    // system takes the memory back at once. Failures always tear down and
+    // return.
+    enum class Ending { TearDown, ExitProcess };
+
     static int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                   bool showProgress);
+                   bool showProgress, Ending ending = Ending::TearDown);
 };
 
 } // namespace orvex_export

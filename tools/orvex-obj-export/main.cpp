@@ -13,8 +13,9 @@ namespace {
 
 int Exported(const std::vector<std::string>& arguments) {
     const orvex_export::InterruptSignals interrupts;
-    const int status = orvex_export::ExportCommand::Run(arguments, std::cout, std::cerr,
-                                                        orvex_export::IsTerminal(stderr));
+    const int status = orvex_export::ExportCommand::Run(
+        arguments, std::cout, std::cerr, orvex_export::IsTerminal(stderr),
+        orvex_export::ExportCommand::Ending::ExitProcess);
     if (orvex_export::ModelReader::ImportStillRunning()) {
         // An import that was ended still runs on its thread; the exit
         // handlers would tear down what it uses.
