@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds in Release, and runs the benchmarks: the export
 # of synthetic meshes against the floor (tools/bench/orvex-obj-bench), then
-# the whole-process comparison with `assimp export` on a 4M-triangle PLY
-# model (tools/bench/compare_assimp.py). Prints figures only; nothing here
-# fails on time. Takes about five minutes, 2 GB of memory and 3 GB of free
-# disk.
+# the whole-process comparison with `assimp export` and assimp's bare import
+# on 1M- and 4M-triangle PLY models (tools/bench/compare_assimp.py). Prints
+# figures only; nothing here fails on time. Takes about ten minutes, 2 GB of
+# memory and 3 GB of free disk.
 #
 #   scripts/benchmark.sh [--build DIR] [--quick]
 #
@@ -36,7 +36,7 @@ if $quick; then
 fi
 # The best of five runs of each benchmark, their order shuffled, so that a
 # busy moment of the machine neither sets a figure nor falls on the exporter
-# alone; the comparison likewise takes the best of three rounds.
+# alone; the comparison takes the medians of three interleaved rounds.
 "$build/tools/bench/orvex-obj-bench" --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true
-python3 tools/bench/compare_assimp.py --build "$build" --runs 3
+python3 tools/bench/compare_assimp.py --build "$build" --rounds 3

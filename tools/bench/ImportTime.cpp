@@ -1,10 +1,10 @@
-// Reads a model with assimp and nothing else, so that the whole-process
-// comparison can take the import out of both exporters' times:
+// Reads a model with assimp and nothing else: the bare import that the
+// whole-process comparison sets the exporters against.
 //   orvex-bench-import-time MODEL raw|orvex-obj-export
 // "raw" is how `assimp export` reads (no post-processing steps);
 // "orvex-obj-export" uses the steps that orvex-obj-export's ModelReader asks
-// for when, as with this plug-in, no triangulation is requested. Keep the two
-// in step. Prints the vertex and face counts read.
+// for when, as with this plug-in, no triangulation is requested, to show what
+// they cost. Keep the two in step. Prints the vertex and face counts read.
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>

@@ -1,24 +1,45 @@
 #!/usr/bin/env python3
-"""Whole-process comparison of orvex-obj-export with `assimp export`.
+"""Whole-process comparison of orvex-obj-export with assimp.
 
-Generates one large PLY model (a sheet of 2.0M vertices and 4.0M triangles
-with normals and texture coordinates), converts it to OBJ with both programs,
-and prints their times and the ratio. Both read the model with assimp's
-importer, so the import is timed alone as well, with the steps each program
-uses, and taken out of both: the import-corrected ratio compares what each
-does after reading (for orvex-obj-export: building its in-memory scene and the
-plug-in's export).
+Generates bumpy-sheet PLY models with normals and texture coordinates (by
+default 1M and 4M triangles), and converts each to OBJ with orvex-obj-export
+and with `assimp export`; assimp's bare import of the same file (ReadFile
+without post-processing, orvex-bench-import-time) is timed beside them. The
+three programs run in interleaved rounds, each round every program once in
+an order that turns from round to round, so that a busy spell of a shared
+machine falls on all of them; each figure is the median over the rounds.
 
-Figures only; the exit status is not about time. Standard library only.
+Prints, per model, wall and CPU time and peak memory (the child's own
+ru_maxrss from wait4), then the ratios against their targets:
+orvex-obj-export's wall time to assimp export's and to the bare import's, and
+its peak memory to the bare import's. Figures only: the exit status says
+whether the programs ran, never whether a target was met. Standard library
+only.
 """
 
 import argparse
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
+
+WALL, CPU, PEAK = range(3)
+
+# (measure, its ratio from one model's figures, target, how it is printed,
+# whether only the largest model counts): met when the ratio is at most the
+# target. The memory target is set for the largest model, where the scene
+# outweighs what every process takes.
+TARGETS = (
+    ("orvex-obj-export / assimp export, wall",
+     lambda f: f["orvex-obj-export"][WALL] / f["assimp export"][WALL], 0.15, "{:.3f}", False),
+    ("orvex-obj-export / bare import, wall",
+     lambda f: f["orvex-obj-export"][WALL] / f["bare import"][WALL], 2.0, "{:.2f}x", False),
+    ("peak memory / bare import's",
+     lambda f: f["orvex-obj-export"][PEAK] / f["bare import"][PEAK], 1.25, "{:.2f}x", True),
+)
 
 
 def run(command, label):
@@ -29,29 +50,70 @@ def run(command, label):
         # wait4 gives this child's own peak memory and CPU time.
         _, status, usage = os.wait4(process.pid, 0)
         seconds = time.perf_counter() - start
-        process.returncode = os.waitstatus_to_exitcode(status)
+        code = os.waitstatus_to_exitcode(status)
         errors_file.seek(0)
         errors = errors_file.read().decode(errors="replace")
-    if process.returncode != 0:
-        sys.exit(f"compare_assimp: {label} failed ({process.returncode}): {errors.strip()}")
+    if code != 0:
+        sys.exit(f"compare_assimp: {label} failed ({code}): {errors.strip()}")
     return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
-def best_of_rounds(rounds, programs):
-    """The fastest run of each program by wall time, over rounds that run every
-    program once in turn, so that a slow spell of the machine falls on all of
-    them rather than on one. programs: {name: (runs, command, label, before)}."""
-    best = {}
+def medians_of_rounds(rounds, programs):
+    """Runs every program once per round, the order turned by one each
+    round; gives each program's median wall, CPU and peak memory.
+    programs: {name: (command, label, before)}, before run untimed first."""
+    names = list(programs)
+    results = {name: [] for name in names}
     for round_number in range(rounds):
-        for name, (runs, command, label, before) in programs.items():
-            if round_number >= runs:
-                continue
+        shift = round_number % len(names)
+        for name in names[shift:] + names[:shift]:
+            command, label, before = programs[name]
             if before:
                 before()
-            result = run(command, label)
-            if name not in best or result[0] < best[name][0]:
-                best[name] = result
-    return best
+            results[name].append(run(command, label))
+    return {name: tuple(statistics.median(values) for values in zip(*runs))
+            for name, runs in results.items()}
+
+
+def load_text():
+    one, five, fifteen = os.getloadavg()
+    return f"{one:.1f} {five:.1f} {fifteen:.1f} on {os.cpu_count()} cores"
+
+
+def measure_model(args, tools, work, columns, rows):
+    """Times the three programs on one generated model; gives (label,
+    figures by program, OBJ sizes in MB)."""
+    make_ply, import_time, orvex, assimp = tools
+    triangles = 2 * columns * rows
+    label = f"{triangles / 1e6:g}M"
+    model = os.path.join(work, f"sheet-{label}.ply")
+    run([make_ply, model, str(columns), str(rows)], "the PLY generator")
+    print(f"model {label}: {(columns + 1) * (rows + 1):,} vertices, {triangles:,} triangles "
+          f"with normals and texture coordinates, {os.path.getsize(model) / 1e6:.1f} MB of "
+          "binary PLY", flush=True)
+
+    outputs = {"assimp export": os.path.join(work, "assimp", "sheet.obj"),
+               "orvex-obj-export": os.path.join(work, "orvex", "sheet.obj")}
+
+    def fresh(path):
+        def clear():
+            shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+            os.makedirs(os.path.dirname(path))
+        return clear
+
+    programs = {
+        "bare import": ([import_time, model, "raw"], "the bare import", None),
+        "assimp export": ([assimp, "export", model, outputs["assimp export"]], "assimp export",
+                          fresh(outputs["assimp export"])),
+        "orvex-obj-export": ([orvex, "--quiet", model, outputs["orvex-obj-export"]],
+                             "orvex-obj-export", fresh(outputs["orvex-obj-export"])),
+    }
+    figures = medians_of_rounds(args.rounds, programs)
+    sizes = {name: os.path.getsize(path) / 1e6 for name, path in outputs.items()}
+    os.remove(model)
+    for path in outputs.values():
+        shutil.rmtree(os.path.dirname(path), ignore_errors=True)
+    return label, figures, sizes
 
 
 def main():
@@ -59,84 +121,64 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser.add_argument("--build", default=os.path.join(here, "..", "..", "build-bench"),
                         help="the build folder holding tools/ (default: build-bench)")
-    parser.add_argument("--work", help="folder for the model and the outputs "
+    parser.add_argument("--work", help="folder for the models and the outputs "
                         "(default: a temporary folder, removed afterwards)")
-    parser.add_argument("--runs", type=int, default=3,
-                        help="best of this many runs of the imports and of orvex-obj-export")
-    parser.add_argument("--assimp-runs", type=int, default=1,
-                        help="best of this many runs of `assimp export`, which takes a minute")
-    parser.add_argument("--columns", type=int, default=1000)
-    parser.add_argument("--rows", type=int, default=2000)
+    parser.add_argument("--rounds", type=int, default=3,
+                        help="rounds of all three programs per model, medians taken "
+                        "(default: 3; `assimp export` takes about a minute at 4M triangles)")
+    parser.add_argument("--sizes", default="500x1000,1000x2000",
+                        help="models as COLUMNSxROWS cells, two triangles each, comma-separated "
+                        "(default: 500x1000,1000x2000, 1M and 4M triangles)")
     args = parser.parse_args()
+    sizes = []
+    for size in args.sizes.split(","):
+        columns, _, rows = size.partition("x")
+        if not (columns.isdigit() and rows.isdigit()) or int(columns) * int(rows) == 0:
+            parser.error(f"--sizes: '{size}' is not COLUMNSxROWS")
+        sizes.append((int(columns), int(rows)))
+    if args.rounds < 1:
+        parser.error("--rounds: at least 1")
 
     build = os.path.abspath(args.build)
-    make_ply = os.path.join(build, "tools", "bench", "orvex-bench-make-ply")
-    import_time = os.path.join(build, "tools", "bench", "orvex-bench-import-time")
-    orvex = os.path.join(build, "tools", "orvex-obj-export", "orvex-obj-export")
-    assimp = shutil.which("assimp")
-    for program in (make_ply, import_time, orvex):
+    tools = (os.path.join(build, "tools", "bench", "orvex-bench-make-ply"),
+             os.path.join(build, "tools", "bench", "orvex-bench-import-time"),
+             os.path.join(build, "tools", "orvex-obj-export", "orvex-obj-export"),
+             shutil.which("assimp"))
+    for program in tools[:3]:
         if not os.access(program, os.X_OK):
             sys.exit(f"compare_assimp: {program} is missing; build with "
                      "-DORVEX_BUILD_TOOLS=ON -DORVEX_BUILD_BENCHMARKS=ON")
-    if assimp is None:
+    if tools[3] is None:
         sys.exit("compare_assimp: `assimp` is missing (Debian package assimp-utils)")
 
     work = args.work or tempfile.mkdtemp(prefix="orvex-compare-")
     os.makedirs(work, exist_ok=True)
+    print(f"load average at the start: {load_text()}", flush=True)
+    measured = []
     try:
-        model = os.path.join(work, "sheet.ply")
-        run([make_ply, model, str(args.columns), str(args.rows)], "the PLY generator")
-        vertices = (args.columns + 1) * (args.rows + 1)
-        triangles = 2 * args.columns * args.rows
-        print(f"model: {model}, {vertices} vertices, {triangles} triangles with normals and "
-              f"texture coordinates, {os.path.getsize(model) / 1e6:.1f} MB of binary PLY")
-
-        orvex_out = os.path.join(work, "orvex", "sheet.obj")
-        assimp_out = os.path.join(work, "assimp", "sheet.obj")
-
-        def fresh(path):
-            def clear():
-                shutil.rmtree(os.path.dirname(path), ignore_errors=True)
-                os.makedirs(os.path.dirname(path))
-            return clear
-
-        programs = {
-            "import, raw": (args.runs, [import_time, model, "raw"], "the raw import", None),
-            "import, orvex steps": (args.runs, [import_time, model, "orvex-obj-export"],
-                                    "the import with orvex-obj-export's steps", None),
-            "assimp export": (args.assimp_runs, [assimp, "export", model, assimp_out],
-                              "assimp export", fresh(assimp_out)),
-            "orvex-obj-export": (args.runs, [orvex, "--quiet", model, orvex_out],
-                                 "orvex-obj-export", fresh(orvex_out)),
-        }
-        timings = best_of_rounds(max(args.runs, args.assimp_runs), programs)
+        for columns, rows in sizes:
+            measured.append(measure_model(args, tools, work, columns, rows))
     finally:
-        sizes = {}
-        for name, path in (("assimp export", os.path.join(work, "assimp", "sheet.obj")),
-                           ("orvex-obj-export", os.path.join(work, "orvex", "sheet.obj"))):
-            if os.path.exists(path):
-                sizes[name] = os.path.getsize(path) / 1e6
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)
+    print(f"load average at the end: {load_text()}")
 
-    print(f"\n{'program':<22}{'wall s':>9}{'CPU s':>9}{'peak MB':>9}{'OBJ MB':>9}")
-    for name, (seconds, cpu, peak) in timings.items():
-        size = f"{sizes[name]:9.1f}" if name in sizes else f"{'':>9}"
-        print(f"{name:<22}{seconds:9.2f}{cpu:9.2f}{peak:9.0f}{size}")
+    print(f"\nmedians of {args.rounds} interleaved rounds\n")
+    print(f"{'model':<7}{'program':<19}{'wall s':>9}{'CPU s':>9}{'peak MB':>9}{'OBJ MB':>9}")
+    for label, figures, obj_sizes in measured:
+        for name, (wall, cpu, peak) in figures.items():
+            size = f"{obj_sizes[name]:9.1f}" if name in obj_sizes else f"{'':>9}"
+            print(f"{label:<7}{name:<19}{wall:9.2f}{cpu:9.2f}{peak:9.0f}{size}")
 
-    assimp_total = timings["assimp export"][0]
-    orvex_total = timings["orvex-obj-export"][0]
-    assimp_rest = assimp_total - timings["import, raw"][0]
-    orvex_rest = orvex_total - timings["import, orvex steps"][0]
-    print(f"\nraw ratio: assimp export / orvex-obj-export = {assimp_total / orvex_total:.1f}x "
-          f"({assimp_total:.2f} s against {orvex_total:.2f} s)")
-    if orvex_rest > 0:
-        print(f"import-corrected ratio: {assimp_rest / orvex_rest:.1f}x "
-              f"({assimp_rest:.2f} s against {orvex_rest:.2f} s after each program's import); "
-              "target: at least 15x")
-    else:
-        print("import-corrected ratio: not measurable (orvex-obj-export took no longer than "
-              "its import alone)")
+    labels = [label for label, _, _ in measured]
+    print(f"\n{'measure':<42}" + "".join(f"{label:>9}" for label in labels) +
+          f"{'target':>9}  met")
+    for measure, ratio_of, target, form, largest_only in TARGETS:
+        ratios = [ratio_of(figures) for _, figures, _ in measured]
+        judged = ratios[-1:] if largest_only else ratios
+        met = "yes" if all(ratio <= target for ratio in judged) else "no"
+        print(f"{measure:<42}" + "".join(f"{form.format(ratio):>9}" for ratio in ratios) +
+              f"{'<= ' + form.format(target):>9}  {met}")
     return 0
 
 
