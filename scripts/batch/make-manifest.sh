@@ -84,12 +84,12 @@ add() {
     lines+=("$input"$'\t'"$output")
 }
 
-# stem NAME: the file name without its last extension (a name that is only
-# an extension, such as .obj, keeps it).
+# stem NAME: sets stem to the file name without its last extension (a name
+# that is only an extension, such as .obj, keeps it). No subshell: it runs
+# once per model.
 stem() {
-    local name=$1 base=${1%.*}
-    [ -n "$base" ] && name=$base
-    printf '%s' "$name"
+    stem=${1%.*}
+    [ -n "$stem" ] || stem=$1
 }
 
 for argument in "$@"; do
@@ -109,14 +109,16 @@ for argument in "$@"; do
             relative=${file#"$input"/}
             folder=
             [[ $relative == */* ]] && folder=${relative%/*}/
-            add "$file" "$out_dir/$folder$(stem "$name")"
+            stem "$name"
+            add "$file" "$out_dir/$folder$stem"
             found=$((found + 1))
         done < <(find "$input" "${prune[@]}" -xtype f -print0 | sort -z)
         wait $! || fail "could not walk all of $(quoted "$argument")"
         [ "$found" -gt 0 ] || echo "$program: no models under $(quoted "$argument")" >&2
     elif [ -e "$input" ]; then
         name=${input##*/}
-        add "$input" "$out_dir/$(stem "$name")"
+        stem "$name"
+        add "$input" "$out_dir/$stem"
     else
         fail "cannot read $(quoted "$argument"): no such file or folder"
     fi

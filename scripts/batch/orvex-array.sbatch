@@ -2,11 +2,13 @@
 #SBATCH --job-name=orvex-obj-export
 #SBATCH --ntasks=1
 #SBATCH --cpus-per-task=1
-# One task of a Slurm job array converts one model of a manifest: task
-# SLURM_ARRAY_TASK_ID converts model OFFSET + SLURM_ARRAY_TASK_ID.
+# A task of a Slurm job array converts models of a manifest: task
+# SLURM_ARRAY_TASK_ID converts model OFFSET + SLURM_ARRAY_TASK_ID, or with
+# --per-task K the K models from OFFSET + (SLURM_ARRAY_TASK_ID - 1) * K + 1 on,
+# none past LAST, one after the other; its exit status is then the worst.
 #
-#   sbatch --array=1-N scripts/batch/orvex-array.sbatch [--offset OFFSET] MANIFEST
-#          [orvex-obj-export options]
+#   sbatch --array=1-N scripts/batch/orvex-array.sbatch
+#          [--offset OFFSET] [--per-task K --last LAST] MANIFEST [orvex-obj-export options]
 #
 # run-slurm.sh submits it with the right array size, and with offsets when
 # the manifest holds more models than the cluster's MaxArraySize allows in
@@ -17,14 +19,29 @@
 set -euo pipefail
 
 program=orvex-array.sbatch
-offset=0
-if [ "${1-}" = --offset ]; then
-    offset=${2-}
-    shift 2 || true
-fi
-if [ $# -lt 1 ] || ! [[ $offset =~ ^[0-9]{1,9}$ ]]; then
-    echo "usage: sbatch --array=1-N $program [--offset OFFSET] MANIFEST [orvex-obj-export options]" >&2
+usage() {
+    echo "usage: sbatch --array=1-N $program [--offset OFFSET] [--per-task K --last LAST] MANIFEST [orvex-obj-export options]" >&2
     exit 2
+}
+number() {
+    [[ $1 =~ ^[0-9]{1,9}$ ]] || usage
+    echo $((10#$1))
+}
+
+offset=0
+per_task=1
+last=
+while [ $# -ge 2 ]; do
+    case $1 in
+        --offset) offset=$(number "$2") ;;
+        --per-task) per_task=$(number "$2") ;;
+        --last) last=$(number "$2") ;;
+        *) break ;;
+    esac
+    shift 2
+done
+if [ $# -lt 1 ] || [ "$per_task" -lt 1 ] || { [ "$per_task" -gt 1 ] && [ -z "$last" ]; }; then
+    usage
 fi
 if ! [[ ${SLURM_ARRAY_TASK_ID-} =~ ^[0-9]{1,9}$ ]]; then
     echo "$program: SLURM_ARRAY_TASK_ID is not set: submit it with sbatch --array" >&2
@@ -37,4 +54,16 @@ if [ -z "$scripts" ] || [ ! -f "$scripts/convert-one.sh" ]; then
 fi
 manifest=$1
 shift
-exec bash "$scripts/convert-one.sh" "$manifest" $((offset + 10#$SLURM_ARRAY_TASK_ID)) "$@"
+
+first=$((offset + (10#$SLURM_ARRAY_TASK_ID - 1) * per_task + 1))
+end=$((first + per_task - 1))
+if [ -n "$last" ] && [ "$end" -gt "$last" ]; then
+    end=$last
+fi
+worst=0
+for ((model = first; model <= end; ++model)); do
+    status=0
+    bash "$scripts/convert-one.sh" "$manifest" "$model" "$@" || status=$?
+    if [ "$status" -gt "$worst" ]; then worst=$status; fi
+done
+exit "$worst"

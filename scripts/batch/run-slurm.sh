@@ -2,9 +2,11 @@
 # Converts every model of a manifest as a Slurm job array, one task per
 # model, and with --wait waits for it and prints the summary.
 #
-#   scripts/batch/run-slurm.sh MANIFEST [--wait] [sbatch options...]
+#   scripts/batch/run-slurm.sh MANIFEST [--wait] [--per-task K] [sbatch options...]
 #                              [-- orvex-obj-export options...]
 #
+# --per-task K has each task convert K models one after the other, for many
+# small models, where starting a task costs more than converting one.
 # sbatch options such as --partition, --time, --mem or --output go to every
 # array; the script sets --array itself. Without --wait it prints the job ids
 # and returns once they are submitted; scripts/batch/summary.sh MANIFEST sums
@@ -23,7 +25,7 @@ here=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")" && pwd)
 . "$here/manifest.sh"
 
 usage() {
-    echo "usage: $program MANIFEST [--wait] [sbatch options...] [-- orvex-obj-export options...]" >&2
+    echo "usage: $program MANIFEST [--wait] [--per-task K] [sbatch options...] [-- orvex-obj-export options...]" >&2
     exit 2
 }
 
@@ -32,11 +34,16 @@ case $1 in -h | --help) usage ;; esac
 manifest=$(manifest_absolute "$1") || exit 2
 shift
 wait=false
+per_task=1
 sbatch_options=()
 while [ $# -gt 0 ]; do
     case $1 in
         --) shift; break ;;
         --wait) wait=true; shift ;;
+        --per-task)
+            if [ $# -lt 2 ] || ! is_model_number "$2"; then usage; fi
+            per_task=$2
+            shift 2 ;;
         -a | --array | --array=*)
             echo "$program: the array is set from the manifest; leave out $1" >&2
             exit 2 ;;
@@ -61,17 +68,20 @@ fi
 # reach.
 manifest_read "$manifest" list | awk -F '\t' '{ print $3 ".status" }' | xargs -r -d '\n' rm -f --
 
-# Array indices run below MaxArraySize.
+# Array indices run below MaxArraySize, so a long manifest goes in several
+# arrays, each told where its models start.
 max_array=$(scontrol show config 2>/dev/null | awk '$1 == "MaxArraySize" { print $3 }') || true
 [[ $max_array =~ ^[0-9]+$ ]] && [ "$max_array" -gt 1 ] || max_array=1001
-chunk=$((max_array - 1))
+models_per_array=$(((max_array - 1) * per_task))
 
 export ORVEX_BATCH_SCRIPTS=$here
 jobs=()
-for ((offset = 0; offset < count; offset += chunk)); do
-    size=$((count - offset < chunk ? count - offset : chunk))
-    job=$(sbatch --parsable --array="1-$size" "${sbatch_options[@]}" \
-        "$here/orvex-array.sbatch" --offset "$offset" "$manifest" "${export_options[@]}") || {
+for ((offset = 0; offset < count; offset += models_per_array)); do
+    models=$((count - offset < models_per_array ? count - offset : models_per_array))
+    tasks=$(((models + per_task - 1) / per_task))
+    job=$(sbatch --parsable --array="1-$tasks" "${sbatch_options[@]}" "$here/orvex-array.sbatch" \
+        --offset "$offset" --per-task "$per_task" --last $((offset + models)) \
+        "$manifest" "${export_options[@]}") || {
         echo "$program: sbatch failed${jobs[*]:+; already submitted: ${jobs[*]}}" >&2
         exit 1
     }

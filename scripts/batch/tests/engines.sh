@@ -9,7 +9,8 @@
 #   2. by GNU parallel through an sshloginfile, with a stand-in for ssh that
 #      runs the remote command line in a local shell, as sshd would;
 #   3. by Slurm job arrays on a one-node cluster of its own
-#      (local-slurm.sh), when run as root; otherwise it says it skipped it.
+#      (local-slurm.sh), two models a task, when run as root; otherwise it
+#      says it skipped it.
 # Every run must convert the good models into OBJ files that tinyobjloader
 # reads, record status 1 for each bad one, print the summary and exit with
 # status 1; the outputs of all runs must be byte for byte the same.
@@ -131,9 +132,10 @@ same_outputs "through ssh" "$work/out parallel" "$work/out ssh"
 
 cluster_status=0
 cluster=$work/slurm
-# A small MaxArraySize makes run-slurm.sh split the five models into arrays
-# of three and two.
-"$batch/local-slurm.sh" start "$cluster" MaxArraySize=4 >"$work/slurm.start" 2>&1 || cluster_status=$?
+# A MaxArraySize of 3 allows two tasks an array: with two models a task,
+# run-slurm.sh must split the five models into an array of two tasks (models
+# 1 to 4) and one of a task (model 5).
+"$batch/local-slurm.sh" start "$cluster" MaxArraySize=3 >"$work/slurm.start" 2>&1 || cluster_status=$?
 if [ "$cluster_status" -eq 77 ]; then
     cluster=
     echo "engines: SKIPPED the Slurm run: $(cat "$work/slurm.start")"
@@ -143,10 +145,10 @@ elif [ "$cluster_status" -ne 0 ]; then
 else
     export SLURM_CONF=$cluster/slurm.conf
     # The whole array within 90 seconds, or the test fails instead of hanging.
-    run slurm "$work/out slurm" timeout 90 "$batch/run-slurm.sh" MANIFEST --wait --output="$work/slurm-%A_%a.out" -- --quiet
+    run slurm "$work/out slurm" timeout 90 "$batch/run-slurm.sh" MANIFEST --wait --per-task 2 --output="$work/slurm-%A_%a.out" -- --quiet
     same_outputs "Slurm" "$work/out parallel" "$work/out slurm"
     tasks=("$work"/slurm-*.out)
-    [ ${#tasks[@]} -eq 5 ] || fail "Slurm: ${#tasks[@]} task logs, not 5"
+    [ ${#tasks[@]} -eq 3 ] || fail "Slurm: ${#tasks[@]} task logs, not 3"
     grep -q 'submitted 5 models as job [0-9]* [0-9]*$' "$work/slurm.summary" ||
         fail "Slurm: not two arrays: $(head -n 1 "$work/slurm.summary")"
 fi
