@@ -202,7 +202,7 @@ case $2 in
     *) dir=$PWD/$2 ;;
 esac
 case $dir in
-    *[[:space:]=,\(\)]* ) fail "DIR must hold no spaces, '=', ',' or parentheses: slurm.conf can't quote them" ;;
+    *[[:space:]=,\(\)%#]*) fail "DIR must hold no spaces, '=', ',', '%', '#' or parentheses, which slurm.conf takes apart" ;;
 esac
 case $1 in
     start) shift 2; start "$@" ;;

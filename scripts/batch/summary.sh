@@ -41,6 +41,10 @@ while IFS= read -r line; do
     if [[ $status =~ ^[0-9]{1,3}$ ]]; then
         reason=
         [ -f "$output.log" ] && reason=$(grep -m 1 -i -e 'error' -e 'fail' -- "$output.log" || head -n 1 -- "$output.log")
+        # A crash leaves no message of its own, only the shell's 128 + signal.
+        if [ "$status" -gt 128 ] && signal=$(kill -l $((status - 128)) 2>/dev/null); then
+            reason="${reason:+$reason; }ended by SIG$signal"
+        fi
         printf 'failed (status %d): %s: %s\n' "$status" "$input" "$reason"
     else
         status=1

@@ -71,7 +71,7 @@ cat >fake-export <<'FAKE'
 printf '%s\0' "$@" >"$2.args"
 [ -e "$2.status" ] && echo "a status file was there" >"$2.stale"
 echo "fake: error: made to fail" >&2
-case $1 in *fail-3*) exit 3 ;; *fail-1*) exit 1 ;; esac
+case $1 in *fail-3*) exit 3 ;; *fail-1*) exit 1 ;; *crash*) kill -SEGV $$ ;; esac
 exit 0
 FAKE
 chmod +x fake-export
@@ -112,6 +112,11 @@ rm "$work/lists/$odd/deep/er/one.obj.status"
 rm "$work/lists/out/three.obj.status"
 expect_status 1 "summary without status files" "$batch/summary.sh" "$manifest"
 grep -q 'no status recorded' out || fail "summary without status files: $(cat out)"
+printf '%s\t%s\n' crash.ply crash.obj >crash.tsv
+expect_status 139 "a crash" "$batch/convert-one.sh" crash.tsv 1
+expect_status 139 "summary of a crash" "$batch/summary.sh" crash.tsv
+grep -qF "failed (status 139): $work/crash.ply: fake: error: made to fail; ended by SIGSEGV" out ||
+    fail "summary of a crash: $(cat out)"
 
 # --- malformed manifests: the file and line named, status 2
 malformed=(
