@@ -81,7 +81,7 @@ TEST_F(ConfinedIOSystemTest, AdmitsOnlyFilesBelowTheRoots) {
     const ConfinedIOSystem withRoot = Files({Path("textures")});
     EXPECT_EQ(Verdict(withRoot, Path("models/../textures/stone.png")), Path("textures/stone.png"));
     EXPECT_THAT(Verdict(withRoot, Path("elsewhere/secret.txt")),
-                HasSubstr("it lies outside the folders '" + Path("models").string() + "' or '" +
+                HasSubstr("it lies outside the folders '" + Path("models").string() + "' and '" +
                           Path("textures").string() + "'"));
     EXPECT_THAT(withRoot.Roots(), ElementsAre(Path("models"), Path("textures")));
 }

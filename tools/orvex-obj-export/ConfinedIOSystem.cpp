@@ -45,12 +45,14 @@ fs::path RealPath(const fs::path& path, boost::system::error_code& error) {
 
 ConfinedIOSystem::ConfinedIOSystem(const fs::path& modelFile,
                                    const std::vector<fs::path>& textureRoots) {
-    boost::system::error_code error;
-    modelFile_ = RealPath(modelFile, error);
-    const fs::path modelFolder = RealPath(fs::absolute(modelFile).parent_path(), error);
-    roots_.push_back(error ? fs::absolute(modelFile).parent_path().lexically_normal()
-                           : modelFolder);
+    boost::system::error_code modelError;
+    modelFile_ = RealPath(modelFile, modelError);
+    boost::system::error_code folderError;
+    const fs::path modelFolder = RealPath(fs::absolute(modelFile).parent_path(), folderError);
+    roots_.push_back(folderError ? fs::absolute(modelFile).parent_path().lexically_normal()
+                                 : modelFolder);
     for (const fs::path& root : textureRoots) {
+        boost::system::error_code error;
         const fs::path real = fs::canonical(fs::absolute(root), error);
         if (error || !fs::is_directory(real, error)) {
             throw ModelError("cannot read textures from " + Quoted(root) + " (--texture-root): " +
@@ -91,7 +93,7 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) 
     if (real != modelFile_ && !UnderRoot(real)) {
         std::string roots;
         for (std::size_t i = 0; i < roots_.size(); ++i) {
-            roots += (i == 0 ? "" : i + 1 == roots_.size() ? " or " : ", ") + Quoted(roots_[i]);
+            roots += (i == 0 ? "" : i + 1 == roots_.size() ? " and " : ", ") + Quoted(roots_[i]);
         }
         refusal = "not reading " + shown + ": it lies outside " +
                   (roots_.size() == 1 ? "the model's folder " : "the folders ") + roots +

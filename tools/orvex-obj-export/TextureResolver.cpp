@@ -108,62 +108,14 @@ std::string TextureResolver::TextureId(const std::string& reference,
     if (reference.empty()) {
         return std::string();
     }
-    fs::path image;
     // "*N", or the file name an embedded texture was made from.
     const int embeddedIndex = model_.GetEmbeddedTextureAndIndex(reference.c_str()).second;
-    if (embeddedIndex >= 0) {
-        image = EmbeddedImage(reference, static_cast<unsigned>(embeddedIndex), materialName);
-        if (image.empty()) {
-            return std::string();
-        }
-    } else {
-        std::vector<fs::path> places = Places(reference);
-        if (percentEncoded_) {
-            // glTF URIs are percent-encoded and assimp passes them on as
-            // they are; the raw text comes first, as names may hold a '%'.
-            const std::string decoded = PercentDecoded(reference);
-            if (!decoded.empty() && decoded != reference) {
-                for (const fs::path& place : Places(decoded)) {
-                    if (std::find(places.begin(), places.end(), place) == places.end()) {
-                        places.push_back(place);
-                    }
-                }
-            }
-        }
-        std::vector<fs::path> notFound;
-        std::vector<std::string> refusals;
-        for (const fs::path& place : places) {
-            std::string refusal;
-            image = FindImage(place, refusal);
-            if (!image.empty()) {
-                break;
-            }
-            if (refusal.empty()) {
-                notFound.push_back(place);
-            } else {
-                refusals.push_back(refusal);
-            }
-        }
-        const std::string unusable = image.empty() ? std::string() : NotAnImage(image);
-        if (image.empty() || !unusable.empty()) {
-            if (missingReported_.insert(reference).second) {
-                std::string warning =
-                    "texture '" + reference + "' of material '" + materialName + "'";
-                if (!unusable.empty()) {
-                    warning += " at '" + Utf8FromPath(image) + "' is left out: " + unusable;
-                } else if (!notFound.empty()) {
-                    warning += " not found at " + PlacesText(notFound);
-                }
-                for (const std::string& refusal : refusals) {
-                    warning +=
-                        (unusable.empty() && notFound.empty() && &refusal == &refusals[0] ? ": "
-                                                                                          : "; ") +
-                        refusal;
-                }
-                warnings_.push_back(warning + "; the material is exported without it");
-            }
-            return std::string();
-        }
+    const fs::path image =
+        embeddedIndex >= 0
+            ? EmbeddedImage(reference, static_cast<unsigned>(embeddedIndex), materialName)
+            : FileImage(reference, materialName);
+    if (image.empty()) {
+        return std::string();
     }
     const std::string imageText = Utf8FromPath(image);
     const auto known = idsByImage_.find(imageText);
@@ -180,6 +132,56 @@ std::string TextureResolver::TextureId(const std::string& reference,
     texture.scaleSpecified = true;
     idsByImage_.emplace(imageText, id);
     return id;
+}
+
+fs::path TextureResolver::FileImage(const std::string& reference, const std::string& materialName) {
+    std::vector<fs::path> places = Places(reference);
+    if (percentEncoded_) {
+        // glTF URIs are percent-encoded and assimp passes them on as they
+        // are; the raw text comes first, as names may hold a '%'.
+        const std::string decoded = PercentDecoded(reference);
+        if (!decoded.empty() && decoded != reference) {
+            for (const fs::path& place : Places(decoded)) {
+                if (std::find(places.begin(), places.end(), place) == places.end()) {
+                    places.push_back(place);
+                }
+            }
+        }
+    }
+    fs::path image;
+    std::vector<fs::path> notFound;
+    std::vector<std::string> refusals;
+    for (const fs::path& place : places) {
+        std::string refusal;
+        image = FindImage(place, refusal);
+        if (!image.empty()) {
+            break;
+        }
+        if (refusal.empty()) {
+            notFound.push_back(place);
+        } else {
+            refusals.push_back(refusal);
+        }
+    }
+    const std::string unusable = image.empty() ? std::string() : NotAnImage(image);
+    if (!image.empty() && unusable.empty()) {
+        return image;
+    }
+    if (missingReported_.insert(reference).second) {
+        // What was wrong with the file found, or where nothing was; then
+        // every file refused on the way.
+        std::string warning = "texture '" + reference + "' of material '" + materialName + "'";
+        if (!unusable.empty()) {
+            warning += " at '" + Utf8FromPath(image) + "' is left out: " + unusable;
+        } else if (!notFound.empty()) {
+            warning += " not found at " + PlacesText(notFound);
+        }
+        for (std::size_t i = 0; i < refusals.size(); ++i) {
+            warning += (i == 0 && unusable.empty() && notFound.empty() ? ": " : "; ") + refusals[i];
+        }
+        warnings_.push_back(warning + "; the material is exported without it");
+    }
+    return fs::path();
 }
 
 fs::path TextureResolver::EmbeddedImage(const std::string& reference, unsigned index,

@@ -64,6 +64,10 @@ private:
                                       std::string& refusal) const;
     // Why the file can't be used as an image; empty when it can.
     std::string NotAnImage(const boost::filesystem::path& file);
+    // The image file the reference leads to; empty with a warning when there
+    // is none to use.
+    boost::filesystem::path FileImage(const std::string& reference,
+                                      const std::string& materialName);
     // The image file of an embedded texture; empty with a warning when it
     // fails its checks.
     boost::filesystem::path EmbeddedImage(const std::string& reference, unsigned index,
