@@ -1,10 +1,15 @@
 #include "FilePtr.h"
 
 #include <cerrno>
+#include <fcntl.h>
 
 #if defined(_WIN32)
 #include "UTF16String.h"
 #include <cstdio>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace Orvex {
@@ -13,6 +18,39 @@ namespace {
 
 // Large enough that the OBJ writer's line-sized writes rarely reach the OS.
 constexpr std::size_t writeBufferSize = std::size_t(1) << 20;
+
+// Creates path for writing in binary, failing when any entry (a symbolic link
+// included) is there already. Done with the system's exclusive open rather
+// than fopen's "x", which not every C runtime honours (MinGW's msvcrt takes
+// "wx" for "w" and would truncate what is there).
+FILE* OpenNewFile(const UTF8String& path) {
+#if defined(_WIN32)
+    const int descriptor = _wopen(UTF16String(path).Value(),
+                                  _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    FILE* const file = _fdopen(descriptor, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        _close(descriptor);
+        errno = error;
+    }
+    return file;
+#else
+    const int descriptor = ::open(path.Value(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    FILE* const file = ::fdopen(descriptor, "w");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return file;
+#endif
+}
 
 } // namespace
 
@@ -24,17 +62,21 @@ FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
         buffer_.reset(new char[writeBufferSize]);
     }
     errno = 0;
+    if (mode.Str().find('x') != std::string::npos) {
+        file_ = OpenNewFile(path);
+    } else {
 #if defined(_WIN32)
-    // Text mode would turn every "\n" into "\r\n"; files are byte-exact, with
-    // "\n" line ends, on every platform.
-    UTF8String binaryMode = mode;
-    if (mode.Str().find('b') == std::string::npos) {
-        binaryMode += "b";
-    }
-    file_ = _wfopen(UTF16String(path).Value(), UTF16String(binaryMode).Value());
+        // Text mode would turn every "\n" into "\r\n"; files are byte-exact, with
+        // "\n" line ends, on every platform.
+        UTF8String binaryMode = mode;
+        if (mode.Str().find('b') == std::string::npos) {
+            binaryMode += "b";
+        }
+        file_ = _wfopen(UTF16String(path).Value(), UTF16String(binaryMode).Value());
 #else
-    file_ = std::fopen(path.Value(), mode.Value());
+        file_ = std::fopen(path.Value(), mode.Value());
 #endif
+    }
     if (file_ == nullptr) {
         openError_ = errno != 0 ? errno : EIO;
         buffer_.reset();

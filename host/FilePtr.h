@@ -9,9 +9,11 @@ namespace Orvex {
 
 // An open C stdio stream that closes itself. The path is UTF-8 (opened through
 // the wide API on Windows); the mode is a C stdio mode such as "w", always
-// opened in binary so that "\n" stays one byte on Windows too. A stream
-// opened for writing gets a large buffer, so callers may hand it many small
-// writes cheaply.
+// opened in binary so that "\n" stays one byte on Windows too. A mode with
+// 'x' ("wx") creates a new file for writing and fails with EEXIST when any
+// entry, a symbolic link included, has the name already, on every C runtime.
+// A stream opened for writing gets a large buffer, so callers may hand it many
+// small writes cheaply.
 class FilePtr {
 public:
     FilePtr(const UTF8String& path, const UTF8String& mode);

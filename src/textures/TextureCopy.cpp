@@ -1,7 +1,7 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "names/NativePath.h"
 #include "textures/CopyNewFile.h"
-#include "textures/NativePath.h"
 #include "textures/SameFileContents.h"
 #include "writer/NameSanitizer.h"
 

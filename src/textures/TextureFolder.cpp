@@ -1,6 +1,6 @@
 #include "consumer/OBJConsumerImpl.h"
 
-#include "textures/NativePath.h"
+#include "names/NativePath.h"
 #include "writer/NameSanitizer.h"
 
 #include "StringUtil.h"
@@ -31,7 +31,7 @@ UTF16String OBJConsumerImpl::ChooseTextureFolder(const UTF16String& path) {
                               !NamesNoEntry(text.substr(nameStart, dot - nameStart));
     const UTF16String folderName =
         SanitizeDerivedFileName(hasExtension ? UTF16String(text.substr(nameStart, dot - nameStart))
-                                              : UTF16String(text.substr(nameStart)) + L"_textures");
+                                             : UTF16String(text.substr(nameStart)) + L"_textures");
     const UTF16String base = UTF16String(text.substr(0, nameStart)) + folderName;
 
     const UTF16String prefix = base + L"_";

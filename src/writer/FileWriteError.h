@@ -1,7 +1,6 @@
 #pragma once
 
 #include "FileException.h"
-#include "FilePtr.h"
 #include "UTF8String.h"
 
 namespace Orvex {
@@ -11,9 +10,5 @@ namespace Orvex {
 // path and, as its description, the system's text for errorNumber (an errno
 // value).
 FileException FileWriteError(const UTF8String& path, int errorNumber);
-
-// Flushes and closes a file that was written, and throws FileWriteError when
-// any write to it, the flush or the close failed.
-void CloseWrittenFile(FilePtr& file, const UTF8String& path);
 
 } // namespace Orvex

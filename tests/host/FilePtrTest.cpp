@@ -62,6 +62,32 @@ TEST(FilePtr, FailedOpenGivesNullAndTheReason) {
     EXPECT_EQ(missingFile.OpenError(), ENOENT);
 }
 
+// "wx" makes a new file and touches nothing that is there already: neither a
+// file nor what a symbolic link points to.
+TEST(FilePtr, ExclusiveModeCreatesOnlyNewFiles) {
+    TempDir dir;
+    const std::string path = dir.File("new.obj");
+    {
+        FilePtr file(UTF8String(path.c_str()), "wx");
+        ASSERT_NE(static_cast<FILE*>(file), nullptr);
+        std::fputs("new\n", file);
+        ASSERT_TRUE(file.Close());
+    }
+    EXPECT_EQ(ReadFile(path), "new\n");
+
+    FilePtr again(UTF8String(path.c_str()), "wx");
+    EXPECT_EQ(static_cast<FILE*>(again), nullptr);
+    EXPECT_EQ(again.OpenError(), EEXIST);
+    EXPECT_EQ(ReadFile(path), "new\n");
+
+    const std::string link = dir.File("link.obj");
+    std::filesystem::create_symlink(dir.Path() / "absent.obj", link);
+    FilePtr throughLink(UTF8String(link.c_str()), "wx");
+    EXPECT_EQ(static_cast<FILE*>(throughLink), nullptr);
+    EXPECT_EQ(throughLink.OpenError(), EEXIST);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "absent.obj"));
+}
+
 TEST(FilePtr, FullDeviceIsReportedAtClose) {
     FILE* probe = std::fopen("/dev/full", "w");
     if (probe == nullptr) {

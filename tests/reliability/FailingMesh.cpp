@@ -10,6 +10,9 @@ Orvex::Exception HostReadError(const char* what) {
 }
 
 void FailingMesh::CountRead() const {
+    if (beforeRead) {
+        beforeRead(reads_);
+    }
     if (reads_ == readsBeforeFailure) {
         throw HostReadError("mesh data can't be read");
     }

@@ -5,6 +5,7 @@
 #include "Exception.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 namespace orvex_test {
@@ -19,6 +20,8 @@ Orvex::Exception HostReadError(const char* what);
 //   Vertex(1) through and throws from Vertex(2), in the middle of its group.
 // - undeliveredFacets: Facet(i) answers 0 for these i, as for a facet the host
 //   can't deliver.
+// - beforeRead: called with the number of reads so far before each of them,
+//   so a test can act in the middle of a group (start another export).
 class FailingMesh : public Orvex::MemoryPolygonMesh {
 public:
     static constexpr std::uint64_t neverFails = ~std::uint64_t(0);
@@ -33,6 +36,7 @@ public:
 
     std::uint64_t readsBeforeFailure = neverFails;
     std::set<std::uint32_t> undeliveredFacets;
+    std::function<void(std::uint64_t readsSoFar)> beforeRead;
 
 private:
     void CountRead() const;

@@ -1,10 +1,13 @@
 // Every failure an export can meet on a real file system: what it throws,
 // what it leaves on disk, and that the same consumer goes on with the next
 // part or run. No file system is mocked; failures are made with real folders,
-// links, FIFOs, /dev/full and permission bits.
+// links, FIFOs, a file-size limit and permission bits. A failed OBJ or MTL
+// file never takes the place of what was at its path, and leaves no
+// temporary file behind.
 
 #include "ExpectThrown.h"
 #include "FailingMesh.h"
+#include "FileSizeLimit.h"
 #include "OpenFileCount.h"
 #include "OutputCheck.h"
 #include "TempDir.h"
@@ -112,6 +115,7 @@ TEST_F(ExportFault, MissingOutputFolderThrowsAndTheConsumerGoesOnOnceItExists) {
 
     ExpectCannotWrite([&] { ConsumePart(0); }, folder / "model.obj", ENOENT);
     EXPECT_FALSE(fs::exists(folder));
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
     ExpectNoFileLeftOpen();
 
     // The failed file did not count, so the file's own meshes are written.
@@ -195,6 +199,7 @@ TEST_P(MtlFault, ObjFileStaysCompleteAndCountedAndTheNextPartIsWritten) {
         ExpectCannotWrite([&] { ConsumePart(0); }, mtl, GetParam().errorNumber);
         ExpectWholeObj(out / "model_Bracket.obj", 1);
         GetParam().expectUnchanged(mtl);
+        EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
         ExpectNoFileLeftOpen();
 
         // The OBJ file counted, so the file's own meshes are not written.
@@ -217,37 +222,33 @@ TEST_P(MtlFault, ObjFileStaysCompleteAndCountedAndTheNextPartIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     ExportFault, MtlFault,
-    ::testing::Values(
-        BlockedMtl{"Folder",
-                   [](const fs::path& path) {
-                       fs::create_directory(path);
-                       WriteFile(path / "kept", "kept");
-                   },
-                   [](const fs::path& path) {
-                       EXPECT_EQ(FolderEntries(path), std::vector<std::string>{"kept"});
-                   },
-                   EISDIR, false},
-        BlockedMtl{"ReadOnlyFile",
-                   [](const fs::path& path) {
-                       WriteFile(path, "earlier library");
-                       fs::permissions(path, fs::perms::owner_read);
-                   },
-                   [](const fs::path& path) { EXPECT_EQ(ReadFile(path), "earlier library"); },
-                   EACCES, true},
-        BlockedMtl{
-            "FullDisk", [](const fs::path& path) { fs::create_symlink("/dev/full", path); },
-            [](const fs::path& path) { EXPECT_EQ(fs::read_symlink(path), fs::path("/dev/full")); },
-            ENOSPC, false}),
+    ::testing::Values(BlockedMtl{"Folder",
+                                 [](const fs::path& path) {
+                                     fs::create_directory(path);
+                                     WriteFile(path / "kept", "kept");
+                                 },
+                                 [](const fs::path& path) {
+                                     EXPECT_EQ(FolderEntries(path),
+                                               std::vector<std::string>{"kept"});
+                                 },
+                                 EISDIR, false},
+                      BlockedMtl{"ReadOnlyFile",
+                                 [](const fs::path& path) {
+                                     WriteFile(path, "earlier library");
+                                     fs::permissions(path, fs::perms::owner_read);
+                                 },
+                                 [](const fs::path& path) {
+                                     EXPECT_EQ(ReadFile(path), "earlier library");
+                                 },
+                                 EACCES, true}),
     [](const ::testing::TestParamInfo<BlockedMtl>& info) { return info.param.name; });
 
-// The OBJ path is a link to /dev/full: every write fails, at the latest when
-// the file is flushed at its close.
+// The disk fills while the OBJ file is written (a file-size limit stands in
+// for it): every write past the limit fails, at the latest when the file is
+// flushed at its close. The earlier export at the path stays as it was.
 class FullDisk : public ExportFault, public ::testing::WithParamInterface<std::uint32_t> {};
 
-TEST_P(FullDisk, ThrowsCountsNothingAndTheConsumerGoesOn) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "this system has no /dev/full";
-    }
+TEST_P(FullDisk, ThrowsCountsNothingKeepsTheEarlierFileAndTheConsumerGoesOn) {
     options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
     // Many vertices fill the stream's buffer, so writes fail on the way and
     // not only at the flush.
@@ -255,19 +256,26 @@ TEST_P(FullDisk, ThrowsCountsNothingAndTheConsumerGoesOn) {
         Body().AddVertex(i, i, i);
     }
     const fs::path obj = out / "model_Bracket.obj";
-    fs::create_symlink("/dev/full", obj);
+    WriteFile(obj, "earlier export\n");
     MakeConsumer(out / "model.obj");
     Begin();
-
-    ExpectCannotWrite([&] { ConsumePart(0); }, obj, ENOSPC);
+    {
+        const FileSizeLimit limit(100);
+        if (!limit.Active()) {
+            GTEST_SKIP() << "this system can't limit the size of files";
+        }
+        ExpectCannotWrite([&] { ConsumePart(0); }, obj, EFBIG);
+    }
+    EXPECT_EQ(ReadFile(obj), "earlier export\n");
     EXPECT_FALSE(fs::exists(out / "model_Bracket.mtl")) << "an MTL file for a failed OBJ file";
-    EXPECT_TRUE(fs::is_symlink(obj));
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
     ExpectNoFileLeftOpen();
 
     // Not counted: the file's own meshes are written to the output path.
     consumer->Consume(&FileOfBody());
     ExpectWholeObj(out / "model.obj", 1);
     consumer->EndProcess();
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
     ExpectNoFileLeftOpen();
 }
 
@@ -275,6 +283,72 @@ INSTANTIATE_TEST_SUITE_P(ExportFault, FullDisk, ::testing::Values(0u, 200000u),
                          [](const ::testing::TestParamInfo<std::uint32_t>& info) {
                              return info.param == 0 ? "SmallFile" : "LargeFile";
                          });
+
+// Links planted at the paths an export writes (the MTL file's is a name the
+// user never typed) are replaced by the files; what they point to is not
+// written through.
+TEST_F(ExportFault, LinksAtTheOutputPathsAreReplacedAndTheirTargetsUntouched) {
+    const fs::path victim = temp.Path() / "victim.txt";
+    WriteFile(victim, "not an export");
+    fs::create_symlink(victim, out / "model.obj");
+    fs::create_symlink(victim, out / "model.mtl");
+    fs::create_symlink("/dev/full", out / "other.mtl");
+    MakeConsumer(out / "model.obj");
+    scene.Translate(*consumer);
+
+    EXPECT_EQ(ReadFile(victim), "not an export");
+    EXPECT_FALSE(fs::is_symlink(out / "model.obj"));
+    EXPECT_FALSE(fs::is_symlink(out / "model.mtl"));
+    ExpectWholeObj(out / "model.obj", 1);
+    EXPECT_THAT(CheckMtlFile(out / "model.mtl"), ::testing::IsEmpty());
+    EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("newmtl Oak\n"));
+
+    MakeConsumer(out / "other.obj");
+    scene.Translate(*consumer);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::is_symlink(out / "other.mtl"));
+    EXPECT_THAT(ReadFile(out / "other.mtl"), HasSubstr("newmtl Oak\n"));
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
+}
+
+// A consumer whose host, in the middle of a group, lets a second consumer
+// export another scene to the same path: each leaves a whole file of its own
+// while it is the last to write, and never a mix of both.
+TEST_F(ExportFault, TwoConsumersWritingOnePathInTurnsEachLeaveAWholeFile) {
+    Body().AddVertex(1, 1, 0);
+    MemoryScene otherScene;
+    AddStyle(otherScene, "pine", L"Pine");
+    // Longer than the first consumer's file, so a file written in place
+    // would keep the second one's tail.
+    FailingMesh& lid = AddTriangle(otherScene, "lid", L"Lid");
+    for (int i = 0; i < 50; ++i) {
+        lid.AddVertex(i, i, i);
+    }
+    AddPart(otherScene, "cover", L"Cover", "lid", "pine");
+    OBJConsumer other(HostText(out / "model.obj"), &options);
+    bool otherWrote = false;
+    Body().beforeRead = [&](std::uint64_t readsSoFar) {
+        if (readsSoFar != 2 || otherWrote) {
+            return;
+        }
+        otherWrote = true;
+        otherScene.Translate(other);
+        ExpectWholeObj(out / "model.obj", 1);
+        EXPECT_THAT(ReadFile(out / "model.obj"), HasSubstr("g Lid\n"));
+        EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("newmtl Pine\n"));
+    };
+    MakeConsumer(out / "model.obj");
+    scene.Translate(*consumer);
+    ASSERT_TRUE(otherWrote);
+
+    Body().beforeRead = nullptr;
+    TempDir cleanFolder;
+    OBJConsumer clean(HostText(cleanFolder.Path() / "model.obj"), &options);
+    scene.Translate(clean);
+    EXPECT_EQ(ReadFile(out / "model.obj"), ReadFile(cleanFolder.Path() / "model.obj"));
+    EXPECT_EQ(ReadFile(out / "model.mtl"), ReadFile(cleanFolder.Path() / "model.mtl"));
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
+}
 
 TEST_F(ExportFault, TextureFolderRemovedAfterConstructionIsMadeAgain) {
     // An earlier export's folder, chosen for reuse, then removed.
@@ -403,6 +477,7 @@ TEST_F(ExportFault, HostExceptionInTheMiddleOfAGroupPassesThroughAndTheConsumerG
     Body().AddVertex(1, 1, 0);
     // Vertex(0) and Vertex(1) are read, Vertex(2) throws.
     Body().readsBeforeFailure = 2;
+    WriteFile(out / "model.obj", "earlier export\n");
     MakeConsumer(out / "model.obj");
     Begin();
 
@@ -411,23 +486,13 @@ TEST_F(ExportFault, HostExceptionInTheMiddleOfAGroupPassesThroughAndTheConsumerG
     EXPECT_STREQ(error->what(), HostReadError("mesh data can't be read").what());
     EXPECT_EQ(error->Reporter(), ComponentRoleFramework);
     EXPECT_FALSE(fs::exists(out / "model.mtl"));
+    EXPECT_EQ(ReadFile(out / "model.obj"), "earlier export\n");
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
     ExpectNoFileLeftOpen();
-
-    // What was written before the failure is whole lines of the file the part
-    // would have made.
-    Body().readsBeforeFailure = FailingMesh::neverFails;
-    const std::string partial = ReadFile(out / "model.obj");
-    TempDir cleanFolder;
-    OBJConsumer clean(HostText(cleanFolder.Path() / "model.obj"), &options);
-    scene.Translate(clean);
-    const std::string complete = ReadFile(cleanFolder.Path() / "model.obj");
-    ASSERT_FALSE(partial.empty());
-    EXPECT_EQ(partial.back(), '\n');
-    EXPECT_LT(partial.size(), complete.size());
-    EXPECT_EQ(complete.compare(0, partial.size(), partial), 0) << partial;
 
     // The failed file did not count, so the file's own meshes are written,
     // numbered from 1 and with their material switched on again.
+    Body().readsBeforeFailure = FailingMesh::neverFails;
     consumer->Consume(&FileOfBody());
     ExpectWholeObj(out / "model.obj", 1);
     const std::string written = ReadFile(out / "model.obj");

@@ -221,6 +221,16 @@ std::vector<std::string> FolderEntries(const fs::path& folder) {
     return names;
 }
 
+std::vector<std::string> TemporaryFiles(const fs::path& folder) {
+    std::vector<std::string> names = FolderEntries(folder);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) {
+                                   return name.find(".orvex-tmp-") == std::string::npos;
+                               }),
+                names.end());
+    return names;
+}
+
 std::vector<std::string> Lines(const fs::path& path) {
     std::vector<std::string> lines;
     if (!IsRegularFile(path)) {

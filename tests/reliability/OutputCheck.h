@@ -46,6 +46,10 @@ std::vector<std::string> EntriesOutside(const std::filesystem::path& root,
 // The names in folder, sorted; empty when there is no such folder.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
+// The names in folder of the temporary files an export writes before they
+// replace their targets (".orvex-tmp-" in the name); none once it is done.
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder);
+
 // The lines of a regular file (none for anything else, such as a link to a
 // device); a last line without its line end is kept too.
 std::vector<std::string> Lines(const std::filesystem::path& path);

@@ -10,6 +10,11 @@
 //       the in-memory scene; "generated" makes each vertex and facet when the
 //       writer asks for it, so the host holds nothing, and the peak memory
 //       left is the plug-in's own.
+//   orvex_scale_export images COUNT FOLDER
+//       COUNT different images of one size that share one file name
+//       (sub<i>/wood.png, as asset packs ship them), consumed as textures of
+//       one run exporting into FOLDER/model.obj: every copy needs a name of
+//       its own in the texture folder.
 //
 // It prints the resident memory once the scene is built and after the
 // export, so the scene's own size can be told from what the export adds.
@@ -138,9 +143,25 @@ void AddTriangleParts(MemoryScene& scene, std::uint32_t partCount, const fs::pat
     }
 }
 
+// count images of 4 KiB each, different in their first bytes only, under
+// root/sub<i>/wood.png.
+void AddSameNamedImages(MemoryScene& scene, std::uint32_t count, const fs::path& root) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const fs::path folder = root / ("sub" + std::to_string(i));
+        fs::create_directories(folder);
+        std::string pixels = "wood pixels " + std::to_string(i) + " ";
+        pixels.resize(4096, '.');
+        std::ofstream(folder / "wood.png", std::ios::binary) << pixels;
+        scene.AddTexture(("wood" + std::to_string(i)).c_str(), HostText(folder / "wood.png"));
+    }
+    AddTriangle(scene, "mesh", L"Triangle");
+    AddPart(scene, "part", L"Part", "mesh");
+}
+
 int Usage() {
     std::fprintf(stderr, "usage: orvex_scale_export parts COUNT FOLDER\n"
-                         "       orvex_scale_export facets COUNT FOLDER memory|generated\n");
+                         "       orvex_scale_export facets COUNT FOLDER memory|generated\n"
+                         "       orvex_scale_export images COUNT FOLDER\n");
     return 2;
 }
 
@@ -154,9 +175,11 @@ int main(int argc, char** argv) {
     const unsigned long count = std::strtoul(argv[2], nullptr, 10);
     const fs::path folder = fs::absolute(argv[3]);
     const bool perPart = kind == "parts";
+    const bool images = kind == "images";
+    const bool facets = kind == "facets";
     const bool generated = argc > 4 && std::string(argv[4]) == "generated";
-    if ((!perPart && kind != "facets") || count == 0 || count > 0xFFFFFFFFul ||
-        (!perPart && (count % (2 * gridColumns) != 0 || argc < 5))) {
+    if ((!perPart && !images && !facets) || count == 0 || count > 0xFFFFFFFFul ||
+        (facets && (count % (2 * gridColumns) != 0 || argc < 5))) {
         return Usage();
     }
     fs::create_directories(folder);
@@ -167,6 +190,9 @@ int main(int argc, char** argv) {
         const fs::path image = folder.parent_path() / "scale-wood.png";
         std::ofstream(image, std::ios::binary) << "wood pixels";
         AddTriangleParts(scene, static_cast<std::uint32_t>(count), image);
+    } else if (images) {
+        AddSameNamedImages(scene, static_cast<std::uint32_t>(count),
+                           folder.parent_path() / "scale-images");
     } else {
         AddGridMesh(scene, static_cast<std::uint32_t>(count), generated);
         MemoryPart& part = scene.AddPart("part", L"Part");
@@ -189,7 +215,7 @@ int main(int argc, char** argv) {
     };
     std::printf("%s %lu%s: scene built in %.1f s, resident %ld MiB; exported in %.1f s, "
                 "resident %ld MiB\n",
-                kind.c_str(), count, perPart ? "" : (generated ? " generated" : " in memory"),
+                kind.c_str(), count, !facets ? "" : (generated ? " generated" : " in memory"),
                 seconds(start, built), sceneMiB, seconds(built, done), ResidentMiB());
     return 0;
 }

@@ -2,6 +2,7 @@
 // reason, a non-zero status, and never the summary.
 #include "CommandLine.h"
 #include "ExportRun.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -300,18 +301,24 @@ TEST(ExportFailure, OutputNotWritable) {
     EXPECT_THAT(line, HasSubstr("Permission denied"));
 }
 
-// A write that fails half-way (the OBJ file is a link to /dev/full) is an
-// error naming the file, and leaves no MTL file behind.
-TEST(ExportFailure, OutputDeviceFull) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "needs /dev/full";
-    }
+// A write that fails half-way (the disk fills; a file-size limit stands in
+// for it) is an error naming the file, keeps the earlier export, and leaves
+// no MTL file and no temporary file behind.
+TEST(ExportFailure, OutputDiskFull) {
     TempDir temp;
-    fs::create_symlink("/dev/full", temp.Path() / "cube.obj");
-    const std::string line =
-        FailureLine(RunExport({TestModel("PLY/cube.ply"), temp.File("cube.obj")}));
+    WriteFile(temp.Path() / "cube.obj", "earlier export\n");
+    ExportRun run;
+    {
+        const FileSizeLimit limit(100);
+        if (!limit.Active()) {
+            GTEST_SKIP() << "this system can't limit the size of files";
+        }
+        run = RunExport({TestModel("PLY/cube.ply"), temp.File("cube.obj")});
+    }
+    const std::string line = FailureLine(run);
     EXPECT_THAT(line, HasSubstr("'" + temp.File("cube.obj") + "'"));
-    EXPECT_THAT(line, HasSubstr("No space left on device"));
+    EXPECT_THAT(line, HasSubstr("File too large"));
+    EXPECT_EQ(ReadFile(temp.Path() / "cube.obj"), "earlier export\n");
     std::set<std::string> left;
     for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path())) {
         left.insert(entry.path().filename().string());

@@ -1,4 +1,4 @@
-#include "textures/NativePath.h"
+#include "names/NativePath.h"
 
 #include "UTF8String.h"
 

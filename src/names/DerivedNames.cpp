@@ -1,0 +1,25 @@
+#include "names/DerivedNames.h"
+
+namespace Orvex {
+
+std::string CutAtCharacterBoundary(const std::string& text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return text;
+    }
+    std::size_t end = maxBytes;
+    // Back over continuation bytes (10xxxxxx) to the start of the character
+    // that the cut would split.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+std::string TemporaryFileName(const std::string& targetFileName, const std::string& randomHex) {
+    const std::string suffix = ".orvex-tmp-" + randomHex;
+    const std::size_t room =
+        maxFileNameBytes > suffix.size() ? maxFileNameBytes - suffix.size() : 0;
+    return CutAtCharacterBoundary(targetFileName, room) + suffix;
+}
+
+} // namespace Orvex

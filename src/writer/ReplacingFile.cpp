@@ -1,0 +1,134 @@
+#include "writer/ReplacingFile.h"
+
+#include "names/DerivedNames.h"
+#include "names/NativePath.h"
+#include "writer/FileWriteError.h"
+
+#include "AssertOption.h"
+#include "UTF16String.h"
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <cerrno>
+#include <string>
+
+namespace Orvex {
+
+namespace {
+
+// The errno value for a Boost error, for FileWriteError's description.
+int ErrnoOf(const boost::system::error_code& error) {
+    const boost::system::error_condition condition = error.default_error_condition();
+    return condition.category() == boost::system::generic_category() ? condition.value() : EIO;
+}
+
+// The assertion point of a file that can't be opened, then its exception.
+[[noreturn]] void ThrowCannotOpen(const UTF8String& path, int errorNumber) {
+    AssertOption::IsAssertEnabled();
+    throw FileWriteError(path, errorNumber);
+}
+
+// Random names are tried until one is free; that another file holds one of
+// 2^64 names is not to be expected more than once.
+constexpr int temporaryNameAttempts = 8;
+
+} // namespace
+
+ReplacingFile::ReplacingFile(const UTF8String& path)
+    : path_(path), target_(NativePath(UTF16String(path))) {
+    boost::system::error_code statusError;
+    const boost::filesystem::file_status earlier =
+        boost::filesystem::symlink_status(target_, statusError);
+    if (statusError && statusError != boost::system::errc::no_such_file_or_directory) {
+        ThrowCannotOpen(path_, ErrnoOf(statusError));
+    }
+    if (boost::filesystem::is_directory(earlier)) {
+        ThrowCannotOpen(path_, EISDIR);
+    }
+    if (boost::filesystem::is_regular_file(earlier)) {
+        // Opened for writing without a change, as the test that this process
+        // may write the file; a link is replaced and never opened.
+        FilePtr probe(path_, "r+");
+        if (probe == nullptr) {
+            ThrowCannotOpen(path_, probe.OpenError());
+        }
+        earlierPermissions_ = static_cast<unsigned>(earlier.permissions()) &
+                              static_cast<unsigned>(boost::filesystem::perms_mask);
+    } else if (boost::filesystem::exists(earlier) && !boost::filesystem::is_symlink(earlier)) {
+        // A device, FIFO or socket holds no earlier export and must not be
+        // replaced by a file: it is written as it is.
+        file_.emplace(path_, "w");
+        if (*file_ == nullptr) {
+            const int error = file_->OpenError();
+            file_.reset();
+            ThrowCannotOpen(path_, error);
+        }
+        return;
+    }
+
+    const std::wstring wide = UTF16String(path_).Str();
+    const std::size_t nameStart = FileNameStart(UTF16String(path_));
+    const std::string folder = UTF8String(UTF16String(wide.substr(0, nameStart))).Str();
+    const std::string name = UTF8String(UTF16String(wide.substr(nameStart))).Str();
+    for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
+        const std::string hex = boost::filesystem::unique_path("%%%%%%%%%%%%%%%%").string();
+        const UTF8String temporaryPath(folder + TemporaryFileName(name, hex));
+        file_.emplace(temporaryPath, "wx");
+        if (*file_ != nullptr) {
+            temporary_ = NativePath(UTF16String(temporaryPath));
+            return;
+        }
+        if (file_->OpenError() != EEXIST) {
+            break;
+        }
+    }
+    const int error = file_->OpenError();
+    file_.reset();
+    ThrowCannotOpen(path_, error);
+}
+
+ReplacingFile::~ReplacingFile() {
+    if (!committed_) {
+        Discard();
+    }
+}
+
+void ReplacingFile::Commit() {
+    errno = 0;
+    if (!file_->Close()) {
+        // A failed write may have happened long before the close; when the
+        // close itself leaves no reason, the generic I/O error stands in.
+        const int error = errno != 0 ? errno : EIO;
+        Discard();
+        throw FileWriteError(path_, error);
+    }
+    if (temporary_.empty()) {
+        committed_ = true;
+        return;
+    }
+    if (earlierPermissions_) {
+        // Only the mode is carried over; a file that can't take it keeps the
+        // mode it was created with rather than fail a complete export.
+        boost::system::error_code ignored;
+        boost::filesystem::permissions(
+            temporary_, static_cast<boost::filesystem::perms>(*earlierPermissions_), ignored);
+    }
+    boost::system::error_code renameError;
+    boost::filesystem::rename(temporary_, target_, renameError);
+    if (renameError) {
+        Discard();
+        throw FileWriteError(path_, ErrnoOf(renameError));
+    }
+    committed_ = true;
+}
+
+void ReplacingFile::Discard() {
+    file_.reset();
+    if (!temporary_.empty()) {
+        boost::system::error_code ignored;
+        boost::filesystem::remove(temporary_, ignored);
+    }
+}
+
+} // namespace Orvex
