@@ -1,5 +1,7 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "textures/ChooseTextureFolder.h"
+
 namespace Orvex {
 
 const UTF8String formatId("29C69632-17CA-48E2-8203-4647C74D0CEB");

@@ -2,6 +2,7 @@
 
 #include "OBJConsumerOptions.h"
 #include "scene/SceneCache.h"
+#include "textures/TextureFolderIndex.h"
 #include "writer/MaterialNameTable.h"
 
 #include "Color.h"
@@ -70,7 +71,6 @@ public:
     void WriteMtlFile(const UTF8String& path, const IdSet& usedMaterialIds);
     void WriteMaterial(FILE* file, IRenderStyle* style);
 
-    UTF16String ChooseTextureFolder(const UTF16String& outputPath);
     // The modeling-service request, built from options as they are now.
     EditableModelingServiceSettings* MakeServiceSettings();
 
@@ -105,6 +105,8 @@ public:
     // Owned.
     MaterialNameTable* materialNames;
     UTF16String textureFolder;
+    // What the texture folder holds, as far as this consumer has looked.
+    TextureFolderIndex textureFolderIndex;
     // The Kd colour of render styles without a diffuse colour.
     Color defaultColor;
     // Every part file name handed out, with ASCII letters in lower case: on

@@ -22,4 +22,24 @@ std::string TemporaryFileName(const std::string& targetFileName, const std::stri
     return CutAtCharacterBoundary(targetFileName, room) + suffix;
 }
 
+std::wstring FoldAsciiCase(std::wstring text) {
+    for (wchar_t& c : text) {
+        if (c >= L'A' && c <= L'Z') {
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+        }
+    }
+    return text;
+}
+
+UTF16String NumberedImageName(const UTF16String& imageName, int number) {
+    if (number == 0) {
+        return imageName;
+    }
+    const std::wstring& name = imageName.Str();
+    const std::size_t dot = name.rfind(L'.');
+    const std::size_t stemLength = dot == std::wstring::npos || dot == 0 ? name.size() : dot;
+    return UTF16String(name.substr(0, stemLength) + L"_" + std::to_wstring(number) +
+                       name.substr(stemLength));
+}
+
 } // namespace Orvex

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UTF16String.h"
+
 #include <cstddef>
 #include <string>
 
@@ -24,5 +26,18 @@ std::string CutAtCharacterBoundary(const std::string& text, std::size_t maxBytes
 // is. A target name too long for the suffix is cut at a character boundary
 // first, so the temporary name stays within maxFileNameBytes.
 std::string TemporaryFileName(const std::string& targetFileName, const std::string& randomHex);
+
+// The text with ASCII letters in lower case, as the case-insensitive file
+// systems of Windows and macOS compare names (they fold more than ASCII;
+// names that differ in other letters only are still taken for different
+// files).
+std::wstring FoldAsciiCase(std::wstring text);
+
+// The name an image's copy takes in the texture folder when number copies
+// of other images have taken the names before it: the image's own name for
+// 0, otherwise "_" and the number go before the extension (wood.png gives
+// wood_1.png, wood_2.png; a leading '.' starts a hidden name, not an
+// extension: .wood gives .wood_1).
+UTF16String NumberedImageName(const UTF16String& imageName, int number);
 
 } // namespace Orvex

@@ -1,5 +1,7 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "textures/CopyTextureImage.h"
+
 #include "AssertOption.h"
 #include "IdSetSet.h"
 
@@ -62,6 +64,26 @@ bool OBJConsumerImpl::EnqueueMesh(const UTF8String& id) {
     }
     sceneCache->pendingMeshes.push_back(found->second);
     return true;
+}
+
+ConsumptionReturnTypeEnum OBJConsumerImpl::Consume(IMaterialTexture* texture) {
+    if (sceneCache == nullptr) {
+        return ConsumptionReleasesObject;
+    }
+    AssertOption::IsAssertEnabled();
+    UTF16String imagePath;
+    if (texture->FilePath(imagePath) != ValueSpecified) {
+        return ConsumptionReleasesObject;
+    }
+    UTF16String relativePath;
+    if (!CopyTextureImage(imagePath, textureFolder, textureFolderIndex, relativePath)) {
+        return ConsumptionReleasesObject;
+    }
+    // Registered last, so a failure above leaves the map as it was.
+    TextureEntry& entry = sceneCache->textureMap[texture->Id()];
+    entry.texture = texture;
+    entry.relativePath = relativePath;
+    return ConsumptionKeepsObject;
 }
 
 } // namespace Orvex

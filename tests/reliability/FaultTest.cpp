@@ -332,6 +332,15 @@ TEST_F(ExportFault, TwoConsumersWritingOnePathInTurnsEachLeaveAWholeFile) {
             return;
         }
         otherWrote = true;
+        // The first consumer's file is on its way under a name of its own.
+        const std::vector<std::string> writing = TemporaryFiles(out);
+        ASSERT_EQ(writing.size(), 1u);
+        const std::string prefix = "model.obj.orvex-tmp-";
+        EXPECT_EQ(writing[0].compare(0, prefix.size(), prefix), 0) << writing[0];
+        EXPECT_EQ(writing[0].size(), prefix.size() + 16) << writing[0];
+        EXPECT_EQ(writing[0].find_first_not_of("0123456789abcdef", prefix.size()),
+                  std::string::npos)
+            << writing[0];
         otherScene.Translate(other);
         ExpectWholeObj(out / "model.obj", 1);
         EXPECT_THAT(ReadFile(out / "model.obj"), HasSubstr("g Lid\n"));

@@ -132,6 +132,41 @@ TEST_F(TextureCopy, SecondImageOfTheSameNameIsNotShownAsTheFirst) {
     EXPECT_EQ(EntryNames(folder).size(), 3u);
 }
 
+// The consumer remembers what its folder holds: a later run goes on with the
+// numbers, names taken by other images' copies are passed over or reused by
+// their bytes, names that differ in case alone (one file on Windows and
+// macOS) are never given twice, and a folder made anew starts over.
+TEST_F(TextureCopy, FolderIndexKeepsNamesAcrossRunsCaseAndOtherNames) {
+    ASSERT_EQ(Consume(Texture("a", Image("a/wood.png", "first"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("b", Image("b/wood.png", "second"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("upper", Image("c/Wood.png", "third"))), ConsumptionKeepsObject);
+    EXPECT_EQ(RelativePath("upper"), "model/Wood_2.png");
+
+    // Someone else's file at the next number is never overwritten.
+    WriteFile(folder / "wood_3.png", "not ours");
+    impl->EndProcess();
+    impl->BeginProcess(nullptr, nullptr);
+    ASSERT_EQ(Consume(Texture("d", Image("d/wood.png", "fourth"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("again", Image("e/WOOD.png", "second"))), ConsumptionKeepsObject);
+    // An image of its own name that another's copy took: reused for the same
+    // bytes, numbered for others.
+    ASSERT_EQ(Consume(Texture("same", Image("f/wood_1.png", "second"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("other", Image("g/wood_1.png", "other"))), ConsumptionKeepsObject);
+
+    EXPECT_EQ(RelativePath("d"), "model/wood_4.png");
+    EXPECT_EQ(RelativePath("again"), "model/wood_1.png");
+    EXPECT_EQ(RelativePath("same"), "model/wood_1.png");
+    EXPECT_EQ(RelativePath("other"), "model/wood_1_1.png");
+    EXPECT_EQ(ReadFile(folder / "wood_3.png"), "not ours");
+    EXPECT_EQ(EntryNames(folder),
+              (std::vector<std::string>{"Wood_2.png", "wood.png", "wood_1.png", "wood_1_1.png",
+                                        "wood_3.png", "wood_4.png"}));
+
+    fs::remove_all(folder);
+    ASSERT_EQ(Consume(Texture("h", Image("h/wood.png", "fifth"))), ConsumptionKeepsObject);
+    EXPECT_EQ(RelativePath("h"), "model/wood.png");
+}
+
 // What an earlier export left in the folder is never overwritten; the same
 // bytes are reused, anything else gets a name of its own.
 TEST_F(TextureCopy, StaleCopyFromAnEarlierExportIsKeptAndNotShown) {
@@ -290,8 +325,7 @@ TEST(TextureCopyAcrossFileSystems, ImageArrivesWhole) {
               "model/wood.png");
     impl.EndProcess();
     EXPECT_TRUE(ReadFile(output / "model" / "wood.png") == pixels);
-    EXPECT_EQ(std::distance(fs::directory_iterator(output / "model"), fs::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(output / "model"), fs::directory_iterator()), 1);
 }
 
 TEST(TextureCopyFailure, FolderThatCannotBeMadeThrows) {

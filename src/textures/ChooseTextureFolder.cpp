@@ -1,4 +1,4 @@
-#include "consumer/OBJConsumerImpl.h"
+#include "textures/ChooseTextureFolder.h"
 
 #include "names/NativePath.h"
 #include "writer/NameSanitizer.h"
@@ -23,7 +23,7 @@ namespace Orvex {
 // the folder's name become "_", as the name reaches every map line of the MTL
 // file and a line break there would split them, and so does '\' outside
 // Windows (SanitizeDerivedFileName). Nothing is created.
-UTF16String OBJConsumerImpl::ChooseTextureFolder(const UTF16String& path) {
+UTF16String ChooseTextureFolder(const UTF16String& path) {
     const std::wstring& text = path.Str();
     const std::size_t nameStart = FileNameStart(path);
     const std::size_t dot = text.rfind(L'.');

@@ -1,0 +1,112 @@
+#include "textures/CopyTextureImage.h"
+
+#include "names/DerivedNames.h"
+#include "names/NativePath.h"
+#include "textures/CopyNewFile.h"
+#include "textures/SameFileContents.h"
+#include "writer/NameSanitizer.h"
+
+#include "StringUtil.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <string>
+
+namespace Orvex {
+
+namespace {
+
+// True when the regular file at destination holds the image's bytes. The
+// entry itself is looked at, not what a link there points to: a link is
+// never written through and never reused.
+bool HoldsTheImage(const boost::filesystem::path& image,
+                   const boost::filesystem::path& destination) {
+    return boost::filesystem::is_regular_file(boost::filesystem::symlink_status(destination)) &&
+           SameFileContents(image, destination);
+}
+
+// Puts the image into folder under imageName or a numbered variant of it, and
+// gives the name used: a copy already made or found with the same bytes, or
+// else the first number not yet looked at whose entry is free (copied there)
+// or holds the same bytes. Names taken by anything else are passed over and
+// remembered, so no name is probed twice. The copy is made from the file a
+// symbolic link points to, so the folder holds real images that survive
+// being moved.
+UTF16String CopyUnderFreeName(const boost::filesystem::path& image,
+                              const boost::filesystem::path& folder, const UTF16String& imageName,
+                              TextureFolderIndex& index) {
+    const TextureFolderIndex::Content content = TextureFolderIndex::ContentOf(image);
+    const std::wstring family = FoldAsciiCase(imageName.Str());
+    for (const UTF16String& copyName : index.SameContent(family, content)) {
+        if (HoldsTheImage(image, folder / NativePath(copyName))) {
+            return copyName;
+        }
+    }
+    for (int number = index.NextNumber(family);; ++number) {
+        const UTF16String copyName = NumberedImageName(imageName, number);
+        const boost::filesystem::path destination = folder / NativePath(copyName);
+        if (const TextureFolderIndex::Entry* known = index.Find(FoldAsciiCase(copyName.Str()))) {
+            index.Pass(family, number);
+            if (known->content == content &&
+                HoldsTheImage(image, folder / NativePath(known->name))) {
+                return known->name;
+            }
+            continue;
+        }
+        const boost::filesystem::file_status entry = boost::filesystem::symlink_status(destination);
+        if (!boost::filesystem::exists(entry)) {
+            // Fails, and never overwrites, when the destination appeared
+            // since the test above.
+            CopyNewFile(image, destination);
+            index.Record(family, number, copyName, content);
+            return copyName;
+        }
+        const TextureFolderIndex::Content found = boost::filesystem::is_regular_file(entry)
+                                                      ? TextureFolderIndex::ContentOf(destination)
+                                                      : TextureFolderIndex::Content{};
+        index.Record(family, number, copyName, found);
+        if (found == content && HoldsTheImage(image, destination)) {
+            return copyName;
+        }
+    }
+}
+
+} // namespace
+
+bool CopyTextureImage(const UTF16String& imagePath, const UTF16String& textureFolder,
+                      TextureFolderIndex& index, UTF16String& relativePath) {
+    // The name is cut at '/' and '\' everywhere, so paths authored on Windows
+    // work, and also at a drive's ':' on Windows. An image path ending in a
+    // separator, ".", or ".." names no file that could go into the folder: its
+    // copy would be the folder itself or its parent. Such a texture is treated
+    // as one whose image is missing.
+    const UTF16String fileName = StringUtil::ExtractFileName(imagePath);
+    const UTF16String imageName = fileName.Substr(FileNameStart(fileName));
+    if (NamesNoEntry(imageName.Str())) {
+        return false;
+    }
+    // status follows symbolic links, so a dangling link is a missing image.
+    // Only a regular file is an image: a folder or a device named as one is
+    // treated as missing too, and never reproduced in the texture folder.
+    const boost::filesystem::path image = NativePath(imagePath);
+    if (!boost::filesystem::is_regular_file(boost::filesystem::status(image))) {
+        return false;
+    }
+    // Made on first use, so an export without images leaves no folder. An
+    // existing directory is kept as it is; anything else in its place throws.
+    // A folder made anew holds none of what the index remembers.
+    const boost::filesystem::path folder = NativePath(textureFolder);
+    if (boost::filesystem::create_directory(folder)) {
+        index.Clear();
+    }
+    // The copy's name reaches a map line of the MTL file, so control
+    // characters in the image's name become "_" there: a line break would
+    // split the line.
+    const UTF16String copyName =
+        CopyUnderFreeName(image, folder, ReplaceControlCharacters(imageName), index);
+    relativePath =
+        UTF16String(textureFolder.Str().substr(FileNameStart(textureFolder))) + L"/" + copyName;
+    return true;
+}
+
+} // namespace Orvex

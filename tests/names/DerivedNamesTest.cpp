@@ -1,0 +1,53 @@
+#include "names/DerivedNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Orvex;
+
+// True when text is whole UTF-8: no character cut at either end.
+bool IsWholeUtf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if ((lead & 0xC0) == 0x80 || i + length > text.size()) {
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+TEST(TemporaryFileName, NamesItsTargetAndStaysWithinTheLengthLimit) {
+    const std::string hex = "0123456789abcdef";
+    EXPECT_EQ(TemporaryFileName("model.obj", hex), "model.obj.orvex-tmp-0123456789abcdef");
+    EXPECT_EQ(TemporaryFileName("", hex), ".orvex-tmp-0123456789abcdef");
+    EXPECT_EQ(std::string(".orvex-tmp-").size() + hex.size(), temporarySuffixBytes);
+
+    // "é" is two bytes and "😀" four: a cut must fall between characters.
+    for (const std::string& character :
+         {std::string("a"), std::string("\xC3\xA9"), std::string("\xF0\x9F\x98\x80")}) {
+        std::string longName;
+        while (longName.size() < maxFileNameBytes) {
+            longName += character;
+        }
+        const std::string name = TemporaryFileName(longName + ".obj", hex);
+        EXPECT_LE(name.size(), maxFileNameBytes) << character;
+        EXPECT_GT(name.size(), maxFileNameBytes - character.size()) << character;
+        EXPECT_TRUE(IsWholeUtf8(name)) << character;
+        EXPECT_EQ(name.substr(name.size() - temporarySuffixBytes), ".orvex-tmp-" + hex);
+    }
+}
+
+TEST(CutAtCharacterBoundary, NeverSplitsACharacter) {
+    EXPECT_EQ(CutAtCharacterBoundary("short", 10), "short");
+    EXPECT_EQ(CutAtCharacterBoundary("abcdef", 3), "abc");
+    EXPECT_EQ(CutAtCharacterBoundary("a\xC3\xA9", 2), "a");
+    EXPECT_EQ(CutAtCharacterBoundary("a\xC3\xA9", 3), "a\xC3\xA9");
+    EXPECT_EQ(CutAtCharacterBoundary("\xF0\x9F\x98\x80x", 3), "");
+}
+
+} // namespace
