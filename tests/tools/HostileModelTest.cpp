@@ -740,6 +740,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"out/model.obj"},
                      {}},
+        // What a killed export left beside OUTPUT: reported, and kept, as
+        // another export to OUTPUT may be writing it right now.
+        HostileModel{"LeftoverTemporaryFileIsReportedAndKept",
+                     {File("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"),
+                      File("../out/model.obj.orvex-tmp-0123456789abcdef", "v 0 0")},
+                     "model.obj",
+                     {},
+                     0,
+                     "model.obj.orvex-tmp-0123456789abcdef' is left from an export that was "
+                     "killed; remove it once no export to",
+                     {"out/model.obj", "out/model.obj.orvex-tmp-0123456789abcdef"},
+                     {}},
         // ESC, BEL and CSI (U+009B) in a material's name, which the warning
         // about its missing texture names.
         HostileModel{"ControlCharactersOfNamesAreEscapedInWarnings",

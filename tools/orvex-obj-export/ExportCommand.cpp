@@ -6,6 +6,7 @@
 #include "EmbeddedTextureFolder.h"
 #include "InterruptSignals.h"
 #include "InterruptibleMesh.h"
+#include "LeftoverFiles.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
 #include "ModelReader.h"
@@ -26,6 +27,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -77,12 +79,32 @@ void PrintSummary(const CommandLine& commandLine, const ExportTotals& totals,
     std::_Exit(0);
 }
 
+// What killed exports to the same output left; see LeftoverTemporaryFiles
+// for why they stay.
+void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine) {
+    const std::vector<fs::path> leftovers =
+        LeftoverTemporaryFiles(fs::absolute(PathFromUtf8(commandLine.output)));
+    const std::size_t shown = std::min<std::size_t>(leftovers.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i) {
+        err << programName << ": warning: "
+            << Printable(Quoted(Utf8FromPath(leftovers[i])) +
+                         " is left from an export that was killed; remove it once no export to " +
+                         Quoted(commandLine.output) + " is running")
+            << "\n";
+    }
+    if (leftovers.size() > shown) {
+        err << programName << ": warning: "
+            << Counted(leftovers.size() - shown, "more such file", "more such files") << "\n";
+    }
+}
+
 // filesWritten counts the OBJ files finished, also when the export ends
 // early.
 void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool showProgress,
             ExportCommand::Ending ending, std::size_t& filesWritten) {
     const auto start = std::chrono::steady_clock::now();
     OutputPathCheck::BeforeImport(commandLine);
+    WarnOfLeftovers(err, commandLine);
 
     // The host's part: options and consumer first, then the model shaped as
     // the consumer's modeling-service request says.
