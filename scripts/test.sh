@@ -5,8 +5,8 @@
 # installed, used and removed again (as root; scripts/test-packages.sh),
 # and the batch scripts convert a folder of models through GNU parallel and
 # a local Slurm (scripts/test-batch.sh).
-# Last, the export fuzz target runs for a bounded time from the seed corpus
-# and the findings.
+# Last, the two fuzz targets run for a bounded time from their seed corpora
+# and findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,17 +34,33 @@ scripts/test-batch.sh build/release
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 configure_build_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=address,undefined
 
-# Only the fuzz target is built with clang: everything else was built and
-# tested above. It works on a copy of the corpus, so the inputs it adds stay
-# out of the source tree. A crash, a timeout or a problem the harness reports
-# ends it with a failure, and the input is kept in build/fuzz/findings.
-echo "== export fuzz target, ${ORVEX_FUZZ_SECONDS:=180} seconds"
+# Only the fuzz targets are built with clang: everything else was built and
+# tested above. Each works on a copy of its corpus, so the inputs it adds
+# stay out of the source tree. A crash, a timeout or a problem the harness
+# reports ends it with a failure, and the input is kept in
+# build/fuzz/findings. ORVEX_FUZZ_SECONDS is the time of both together: the
+# export target gets half, the conversion target (orvex-obj-export's scene
+# conversion and export) the rest.
+fuzz_seconds=${ORVEX_FUZZ_SECONDS:=180}
+export_seconds=$((fuzz_seconds / 2))
+conversion_seconds=$((fuzz_seconds - export_seconds))
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEX_BUILD_FUZZERS=ON
-cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer
+cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer orvex_conversion_fuzzer
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp tests/fuzz/corpus/* tests/fuzz/findings/* "$corpus"
 mkdir -p build/fuzz/findings
-build/fuzz/tests/fuzz/orvex_export_fuzzer -max_total_time="$ORVEX_FUZZ_SECONDS" -timeout=30 \
-    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ "$corpus"
+
+run_fuzzer() {
+    local target=$1 seconds=$2
+    shift 2
+    echo "== $target, $seconds seconds"
+    rm -rf "${corpus:?}"/*
+    cp "$@" "$corpus"
+    "build/fuzz/tests/fuzz/$target" -max_total_time="$seconds" -timeout=30 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ "$corpus"
+}
+
+run_fuzzer orvex_export_fuzzer "$export_seconds" tests/fuzz/corpus/* tests/fuzz/findings/*
+run_fuzzer orvex_conversion_fuzzer "$conversion_seconds" \
+    tests/fuzz/conversion-corpus/* $(find tests/fuzz/conversion-findings -type f 2>/dev/null)
