@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libboost-filesystem-dev libboost-thread-dev
     libassimp-dev assimp-utils assimp-testmodels
-    libtinyobjloader-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev
+    libtinyobjloader-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev libcli11-dev
     clang libclang-rt-14-dev
     locales
     parallel slurm-wlm munge iproute2

@@ -1,6 +1,5 @@
-// How the exporter refuses and fails: one line naming the file and the
+// How the exporter fails: one line naming the file and the
 // reason, a non-zero status, and never the summary.
-#include "CommandLine.h"
 #include "ExportRun.h"
 #include "FileSizeLimit.h"
 #include "TempDir.h"
@@ -17,88 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::MatchesRegex;
 using ::testing::StartsWith;
-
-struct UsageCase {
-    const char* name;
-    std::vector<std::string> arguments;
-    const char* reason;
-};
-
-void PrintTo(const UsageCase& usage, std::ostream* os) {
-    *os << usage.name;
-}
-
-class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
-
-TEST_P(UsageErrors, StatusTwoAndTheReason) {
-    const ExportRun run = RunExport(GetParam().arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.out, IsEmpty());
-    EXPECT_THAT(run.err, StartsWith(std::string("orvex-obj-export: ") + GetParam().reason));
-    EXPECT_THAT(run.err, HasSubstr("--help"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    CommandLine, UsageErrors,
-    ::testing::Values(
-        UsageCase{"NoArguments", {}, "missing INPUT and OUTPUT.obj"},
-        UsageCase{"NoOutput", {"model.gltf"}, "missing OUTPUT.obj"},
-        UsageCase{"ExtraArgument", {"a.gltf", "b.obj", "c"}, "unexpected argument 'c'"},
-        UsageCase{"UnknownOption", {"--flat", "a.gltf", "b.obj"}, "unknown option '--flat'"},
-        UsageCase{"OutputNotObj", {"a.gltf", "b.stl"}, "OUTPUT must be a path ending in .obj"},
-        UsageCase{"TextureRootWithoutFolder",
-                  {"a.gltf", "b.obj", "--texture-root"},
-                  "--texture-root needs a value"},
-        UsageCase{"TextureRootEmpty",
-                  {"--texture-root=", "a.gltf", "b.obj"},
-                  "--texture-root needs a folder"},
-        UsageCase{"MaxTextureBytesNotANumber",
-                  {"--max-texture-bytes", "1G", "a.gltf", "b.obj"},
-                  "--max-texture-bytes needs a positive whole number of bytes, not '1G'"},
-        UsageCase{"MaxTextureBytesZero",
-                  {"--max-texture-bytes=0", "a.gltf", "b.obj"},
-                  "--max-texture-bytes needs a positive whole number of bytes, not '0'"},
-        UsageCase{"MaxTextureBytesPastSixtyFourBits",
-                  {"--max-texture-bytes", "18446744073709551616", "a.gltf", "b.obj"},
-                  "--max-texture-bytes needs a positive whole number of bytes, not "
-                  "'18446744073709551616'"}),
-    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
-
-TEST(CommandLine, HelpAndVersion) {
-    const ExportRun help = RunExport({"--help"});
-    EXPECT_EQ(help.status, 0);
-    EXPECT_THAT(help.out, StartsWith("Usage: orvex-obj-export INPUT OUTPUT.obj"));
-    const ExportRun version = RunExport({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_THAT(version.out, MatchesRegex("orvex-obj-export [0-9.]+\n"
-                                          "orvex_obj_consumer [0-9.]+\n"
-                                          "assimp [0-9]+\\.[0-9]+\\.[0-9]+\n"));
-}
-
-TEST(CommandLine, TextureRootsInOrderAndTheTextureLimit) {
-    const orvex_export::CommandLine defaults =
-        orvex_export::CommandLine::Parse({"a.gltf", "b.obj"});
-    EXPECT_TRUE(defaults.textureRoots.empty());
-    EXPECT_EQ(defaults.maxTextureBytes, 1u << 30);
-    const orvex_export::CommandLine commandLine = orvex_export::CommandLine::Parse(
-        {"--texture-root", "../OBJ", "a.gltf", "--texture-root=/srv/textures", "b.obj",
-         "--max-texture-bytes", "18446744073709551615"});
-    EXPECT_EQ(commandLine.textureRoots, (std::vector<std::string>{"../OBJ", "/srv/textures"}));
-    EXPECT_EQ(commandLine.maxTextureBytes, 18446744073709551615u);
-    EXPECT_EQ(commandLine.input, "a.gltf");
-    EXPECT_EQ(commandLine.output, "b.obj");
-}
-
-TEST(CommandLine, DoubleDashEndsTheOptions) {
-    const orvex_export::CommandLine commandLine =
-        orvex_export::CommandLine::Parse({"--quiet", "--", "-model.ply", "--per-part.obj"});
-    EXPECT_EQ(commandLine.input, "-model.ply");
-    EXPECT_EQ(commandLine.output, "--per-part.obj");
-    EXPECT_TRUE(commandLine.quiet);
-    EXPECT_FALSE(commandLine.perPart);
-}
 
 // The single line a failed run prints, checked for the parts every failure
 // shares.

@@ -2,7 +2,11 @@
 
 #include "UsageError.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -11,16 +15,42 @@ namespace orvex_export {
 
 namespace {
 
-// A positive number of seconds, read in the classic locale whatever the
-// user's, so "2.5" means the same everywhere.
-double Seconds(const std::string& option, const std::string& value) {
+const char* const programName = "orvex-obj-export";
+
+// The statuses the program ends with, as --help lists them.
+struct ExitStatus {
+    int code;
+    const char* meaning;
+};
+const ExitStatus exitStatuses[] = {
+    {0, "the export succeeded"},
+    {1, "the export failed: the model can't be read, a file can't be written,\n"
+        "or a limit ended the reading"},
+    {2, "usage error"},
+    {130, "interrupted by SIGINT (Ctrl+C)"},
+    {143, "interrupted by SIGTERM"},
+};
+
+const char* const description =
+    "Converts a 3D model (glTF/GLB, FBX, Collada, 3DS, PLY, STL, OBJ and every\n"
+    "other format assimp reads) to a Wavefront OBJ file with its MTL material\n"
+    "library. Texture images are copied into a folder beside OUTPUT.obj, named\n"
+    "after it.\n"
+    "\n"
+    "A model reads only regular files below its own folder (links resolved) and\n"
+    "below each --texture-root; whatever else it names is refused with a warning.\n"
+    "Only image files are copied as textures.\n";
+
+// A positive, finite number read in the classic locale whatever the
+// process's, so "2.5" means the same everywhere and "2,5" nowhere.
+double PositiveNumber(const std::string& option, const std::string& value, const char* what) {
     std::istringstream in(value);
     in.imbue(std::locale::classic());
-    double seconds = 0;
-    if (!(in >> seconds) || !in.eof() || !std::isfinite(seconds) || seconds <= 0) {
-        throw UsageError(option + " needs a positive number of seconds, not '" + value + "'");
+    double number = 0;
+    if (!(in >> number) || !in.eof() || !std::isfinite(number) || number <= 0) {
+        throw UsageError(option + " needs " + what + ", not '" + value + "'");
     }
-    return seconds;
+    return number;
 }
 
 // A positive whole number of bytes.
@@ -40,114 +70,180 @@ std::uint64_t Bytes(const std::string& option, const std::string& value) {
     return bytes;
 }
 
+// The usage line first, then the description, the arguments, the options
+// and the exit statuses; CLI11 would put the description first.
+std::string HelpText(const CLI::App* app, const std::string& name, CLI::AppFormatMode mode) {
+    CLI::Formatter formatter;
+    formatter.column_width(26);
+    formatter.label("Positionals", "Arguments");
+    formatter.label("REQUIRED", "");
+    std::ostringstream statuses;
+    statuses << "Exit status:\n";
+    for (const ExitStatus& status : exitStatuses) {
+        std::string meaning = status.meaning;
+        for (std::size_t at = meaning.find('\n'); at != std::string::npos;
+             at = meaning.find('\n', at + 1)) {
+            meaning.insert(at + 1, 8, ' ');
+        }
+        statuses << "  " << std::left << std::setw(6) << status.code << meaning << "\n";
+    }
+    return formatter.make_usage(app, name) + "\n" + description + formatter.make_positionals(app) +
+           formatter.make_groups(app, mode) + "\n" + statuses.str() +
+           "\nA failed or interrupted export leaves the files of an earlier one as they were.\n";
+}
+
+// The options, bound to commandLine. Values that need converting are
+// converted by their callbacks, which throw UsageError.
+void DescribeOptions(CLI::App& app, CommandLine& commandLine) {
+    app.formatter_fn(HelpText);
+    app.set_help_flag("-h,--help", "show this help");
+    // Unknown options and extra paths are reported by Parse, one at a time.
+    app.allow_extras();
+
+    app.add_option("INPUT", commandLine.input, "the model to convert")->required()->type_name("");
+    app.add_option("OUTPUT.obj", commandLine.output,
+                   "the OBJ file to write; its MTL file and texture\nfolder go beside it")
+        ->required()
+        ->type_name("");
+
+    app.add_flag("--per-part", commandLine.perPart,
+                 "write one OBJ file per object of the model,\nnamed OUTPUT_<object>.obj, each "
+                 "with its own\nMTL file");
+    app.add_flag("-q,--quiet", commandLine.quiet, "print nothing but warnings and errors");
+    app.add_option_function<std::string>(
+           "--timeout",
+           [&commandLine](const std::string& value) {
+               commandLine.timeoutSeconds =
+                   PositiveNumber("--timeout", value, "a positive number of seconds");
+           },
+           "end the reading of the model when it takes\nlonger")
+        ->type_name("SECONDS")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--max-memory",
+           [&commandLine](const std::string& value) {
+               commandLine.maxMemoryBytes = Bytes("--max-memory", value);
+           },
+           "end the reading of the model when the program\nholds more memory")
+        ->type_name("BYTES")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::vector<std::string>>(
+           "--texture-root",
+           [&commandLine](const std::vector<std::string>& roots) {
+               for (const std::string& root : roots) {
+                   if (root.empty()) {
+                       throw UsageError("--texture-root needs a folder");
+                   }
+               }
+               commandLine.textureRoots = roots;
+           },
+           "let the model read files below DIR too, and\nlook there by file name for "
+           "textures the model\nnames by a path that doesn't lead to them; may\nbe given more "
+           "than once, the folders are\nsearched in order. Without it, a model reads\nonly the "
+           "files below its own folder")
+        ->type_name("DIR")
+        ->allow_extra_args(false);
+    app.add_option_function<std::string>(
+           "--max-texture-bytes",
+           [&commandLine](const std::string& value) {
+               commandLine.maxTextureBytes = Bytes("--max-texture-bytes", value);
+           },
+           "leave out texture images larger than N bytes\n(default 1073741824, 1 GiB)")
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag_callback(
+        "--version", [] { throw CLI::CallForVersion(); },
+        "show the versions of this program, the plug-in\nand assimp");
+}
+
+// What CLI11 left over: the first unknown option or extra argument is the
+// error. The "--" that ended the options is left over too, and is none.
+void RefuseExtras(const std::vector<std::string>& extras) {
+    bool optionsEnded = false;
+    for (const std::string& extra : extras) {
+        if (extra == "--" && !optionsEnded) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && extra.size() > 1 && extra[0] == '-') {
+            throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
+        }
+        throw UsageError("unexpected argument '" + extra + "'");
+    }
+}
+
+// The arguments as CLI11 takes them, last first. Two of its readings are
+// settled here instead: it takes the argument after "--option=" as the
+// option's value, which would swallow a path when a script passes an empty
+// value, and it refuses "--flag=VALUE" with a message that names no option.
+std::vector<std::string> ForCli11(const CLI::App& app, const std::vector<std::string>& arguments) {
+    std::vector<std::string> given;
+    bool optionsEnded = false;
+    for (const std::string& argument : arguments) {
+        const std::size_t equals = argument.find('=');
+        if (optionsEnded || argument.compare(0, 2, "--") != 0 || equals == std::string::npos) {
+            optionsEnded = optionsEnded || argument == "--";
+            given.push_back(argument);
+            continue;
+        }
+        const std::string name = argument.substr(0, equals);
+        const CLI::Option* option = app.get_option_no_throw(name);
+        if (option != nullptr && option->get_expected_max() == 0) {
+            throw UsageError(name + " takes no value, not '" + argument + "'");
+        }
+        if (option != nullptr && equals + 1 == argument.size()) {
+            given.push_back(name);
+            given.emplace_back();
+        } else {
+            given.push_back(argument);
+        }
+    }
+    return std::vector<std::string>(given.rbegin(), given.rend());
+}
+
+bool EndsInObj(const std::string& path) {
+    const std::string extension = ".obj";
+    return path.size() > extension.size() &&
+           path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
+}
+
 } // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine commandLine;
-    std::vector<std::string> paths;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        // "--option=VALUE" or "--option VALUE".
-        const auto value = [&](const std::string& option) {
-            if (argument.size() > option.size()) {
-                return argument.substr(option.size() + 1);
-            }
-            if (i + 1 == arguments.size()) {
-                throw UsageError(option + " needs a value");
-            }
-            return arguments[++i];
-        };
-        const auto isOption = [&](const std::string& option) {
-            return argument == option || argument.compare(0, option.size() + 1, option + "=") == 0;
-        };
-        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
-            paths.push_back(argument);
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "--per-part") {
-            commandLine.perPart = true;
-        } else if (argument == "--quiet" || argument == "-q") {
-            commandLine.quiet = true;
-        } else if (isOption("--timeout")) {
-            commandLine.timeoutSeconds = Seconds("--timeout", value("--timeout"));
-        } else if (isOption("--max-memory")) {
-            commandLine.maxMemoryBytes = Bytes("--max-memory", value("--max-memory"));
-        } else if (argument == "--help" || argument == "-h") {
-            commandLine.action = Action::Help;
-        } else if (argument == "--version") {
-            commandLine.action = Action::Version;
-        } else if (isOption("--texture-root")) {
-            commandLine.textureRoots.push_back(value("--texture-root"));
-            if (commandLine.textureRoots.back().empty()) {
-                throw UsageError("--texture-root needs a folder");
-            }
-        } else if (isOption("--max-texture-bytes")) {
-            commandLine.maxTextureBytes =
-                Bytes("--max-texture-bytes", value("--max-texture-bytes"));
-        } else {
-            throw UsageError("unknown option '" + argument + "'");
-        }
-    }
-    if (commandLine.action != Action::Export) {
+    CLI::App app("", programName);
+    DescribeOptions(app, commandLine);
+    std::vector<std::string> given = ForCli11(app, arguments);
+    bool missingPaths = false;
+    try {
+        app.parse(given);
+    } catch (const CLI::CallForHelp&) {
+        commandLine.action = Action::Help;
         return commandLine;
+    } catch (const CLI::CallForVersion&) {
+        commandLine.action = Action::Version;
+        return commandLine;
+    } catch (const CLI::RequiredError&) {
+        missingPaths = true;
+    } catch (const CLI::ParseError& error) {
+        throw UsageError(error.what());
     }
-    if (paths.size() < 2) {
-        throw UsageError(paths.empty() ? "missing INPUT and OUTPUT.obj" : "missing OUTPUT.obj");
+    RefuseExtras(app.remaining());
+    if (missingPaths) {
+        throw UsageError(app.count("INPUT") == 0 ? "missing INPUT and OUTPUT.obj"
+                                                 : "missing OUTPUT.obj");
     }
-    if (paths.size() > 2) {
-        throw UsageError("unexpected argument '" + paths[2] + "'");
-    }
-    commandLine.input = paths[0];
-    commandLine.output = paths[1];
-    const std::string extension = ".obj";
-    const std::string& output = commandLine.output;
-    if (output.size() <= extension.size() ||
-        output.compare(output.size() - extension.size(), extension.size(), extension) != 0) {
-        throw UsageError("OUTPUT must be a path ending in .obj, not '" + output + "'");
+    if (!EndsInObj(commandLine.output)) {
+        throw UsageError("OUTPUT must be a path ending in .obj, not '" + commandLine.output + "'");
     }
     return commandLine;
 }
 
-const char* CommandLine::UsageText() {
-    return "Usage: orvex-obj-export INPUT OUTPUT.obj [--per-part] [--quiet]\n"
-           "                        [--timeout SECONDS] [--max-memory BYTES]\n"
-           "                        [--texture-root DIR]... [--max-texture-bytes N]\n"
-           "\n"
-           "Converts a 3D model (glTF/GLB, FBX, Collada, 3DS, PLY, STL, OBJ and every\n"
-           "other format assimp reads) to a Wavefront OBJ file with its MTL material\n"
-           "library. Texture images are copied into a folder beside OUTPUT.obj, named\n"
-           "after it.\n"
-           "\n"
-           "A model reads only regular files below its own folder (links resolved) and\n"
-           "below each --texture-root; whatever else it names is refused with a warning.\n"
-           "Only image files are copied as textures.\n"
-           "\n"
-           "Options:\n"
-           "  --per-part   write one OBJ file per object of the model, named\n"
-           "               OUTPUT_<object>.obj, each with its own MTL file\n"
-           "  -q, --quiet  print nothing but warnings and errors\n"
-           "  --timeout SECONDS\n"
-           "               end the reading of the model when it takes longer\n"
-           "  --max-memory BYTES\n"
-           "               end the reading of the model when the program holds more\n"
-           "               memory\n"
-           "  --texture-root DIR\n"
-           "               let the model read files below DIR too, and look there by\n"
-           "               file name for textures the model names by a path that\n"
-           "               doesn't lead to them; may be given more than once, the\n"
-           "               folders are searched in order. Without it, a model reads\n"
-           "               only the files below its own folder\n"
-           "  --max-texture-bytes N\n"
-           "               leave out texture images larger than N bytes\n"
-           "               (default 1073741824, 1 GiB)\n"
-           "  -h, --help   show this help\n"
-           "  --version    show the versions of this program, the plug-in and assimp\n"
-           "\n"
-           "Exit status: 0 on success, 1 when the export fails (the model can't be read\n"
-           "or a file can't be written; a limit ended the reading), 2 for a usage\n"
-           "error, 130 after SIGINT (Ctrl+C) and 143 after SIGTERM. A failed or\n"
-           "interrupted export leaves the files of an earlier one as they were.\n";
+std::string CommandLine::UsageText() {
+    CommandLine unused;
+    CLI::App app("", programName);
+    DescribeOptions(app, unused);
+    return app.help();
 }
 
 } // namespace orvex_export

@@ -7,10 +7,8 @@
 
 namespace orvex_export {
 
-// What the user asked for on the command line:
-//   orvex-obj-export INPUT OUTPUT.obj [--per-part] [--quiet]
-//                    [--timeout SECONDS] [--max-memory BYTES]
-//                    [--texture-root DIR]... [--max-texture-bytes N]
+// What the user asked for on the command line (UsageText lists the options):
+//   orvex-obj-export [OPTIONS] INPUT OUTPUT.obj
 //   orvex-obj-export --help | --version
 struct CommandLine {
     enum class Action { Export, Help, Version };
@@ -30,10 +28,13 @@ struct CommandLine {
     // The largest texture image copied: 1 GiB unless given.
     std::uint64_t maxTextureBytes = std::uint64_t{1} << 30;
 
-    // Throws UsageError for unknown options and missing or extra arguments.
-    // "--" ends the options, for paths that start with '-'.
+    // Throws UsageError for unknown options, bad values, and missing or
+    // extra arguments. Options may come before, between and after the paths;
+    // "--" ends them, for paths that start with '-'. Numbers are read the
+    // same way whatever the process's locale.
     static CommandLine Parse(const std::vector<std::string>& arguments);
-    static const char* UsageText();
+    // The text of --help, made from the options Parse knows.
+    static std::string UsageText();
 };
 
 } // namespace orvex_export

@@ -1,0 +1,282 @@
+// The exporter's command line: what each option sets, wherever it stands,
+// and how a bad one is refused.
+#include "CommandLine.h"
+#include "ExportRun.h"
+#include "UsageError.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <functional>
+#include <locale>
+
+namespace orvex_test {
+namespace {
+
+using orvex_export::CommandLine;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+// Help and version need nothing else; what else they set is not used.
+void ExpectSame(const CommandLine& parsed, const CommandLine& expected) {
+    EXPECT_EQ(parsed.action, expected.action);
+    if (expected.action != CommandLine::Action::Export) {
+        return;
+    }
+    EXPECT_EQ(parsed.input, expected.input);
+    EXPECT_EQ(parsed.output, expected.output);
+    EXPECT_EQ(parsed.perPart, expected.perPart);
+    EXPECT_EQ(parsed.quiet, expected.quiet);
+    EXPECT_EQ(parsed.timeoutSeconds, expected.timeoutSeconds);
+    EXPECT_EQ(parsed.maxMemoryBytes, expected.maxMemoryBytes);
+    EXPECT_EQ(parsed.textureRoots, expected.textureRoots);
+    EXPECT_EQ(parsed.maxTextureBytes, expected.maxTextureBytes);
+}
+
+struct ParseCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    // Changes the defaults, with "a.gltf" and "b.obj" as the paths, into what
+    // the arguments ask for.
+    std::function<void(CommandLine&)> expected;
+};
+
+void PrintTo(const ParseCase& parse, std::ostream* os) {
+    *os << parse.name;
+}
+
+class Parsing : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parsing, SetsWhatTheOptionsSay) {
+    CommandLine expected;
+    expected.input = "a.gltf";
+    expected.output = "b.obj";
+    GetParam().expected(expected);
+    ExpectSame(CommandLine::Parse(GetParam().arguments), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Parsing,
+    ::testing::Values(
+        ParseCase{"PathsOnly", {"a.gltf", "b.obj"}, [](CommandLine&) {}},
+        ParseCase{"FlagsBeforeBetweenAndAfterThePaths",
+                  {"--per-part", "a.gltf", "-q", "b.obj", "--timeout", "2.5"},
+                  [](CommandLine& c) {
+                      c.perPart = true;
+                      c.quiet = true;
+                      c.timeoutSeconds = 2.5;
+                  }},
+        ParseCase{"ValuesAfterAnEqualsSign",
+                  {"a.gltf", "b.obj", "--timeout=0.25", "--max-memory=1000",
+                   "--max-texture-bytes=18446744073709551615"},
+                  [](CommandLine& c) {
+                      c.timeoutSeconds = 0.25;
+                      c.maxMemoryBytes = 1000;
+                      c.maxTextureBytes = 18446744073709551615u;
+                  }},
+        ParseCase{"TextureRootsInOrder",
+                  {"--texture-root", "../OBJ", "a.gltf", "--texture-root=/srv/textures", "b.obj"},
+                  [](CommandLine& c) {
+                      c.textureRoots = {"../OBJ", "/srv/textures"};
+                  }},
+        ParseCase{"TextureRootTakesOneFolder",
+                  {"--texture-root", "t", "a.gltf", "b.obj"},
+                  [](CommandLine& c) { c.textureRoots = {"t"}; }},
+        ParseCase{"TheLastOfARepeatedValueCounts",
+                  {"--timeout", "1", "--max-memory", "5", "a.gltf", "b.obj", "--timeout", "3",
+                   "--max-memory", "7"},
+                  [](CommandLine& c) {
+                      c.timeoutSeconds = 3;
+                      c.maxMemoryBytes = 7;
+                  }},
+        ParseCase{"NumbersInExponentForm",
+                  {"--timeout", "1e1", "a.gltf", "b.obj"},
+                  [](CommandLine& c) { c.timeoutSeconds = 10; }},
+        ParseCase{"DoubleDashEndsTheOptions",
+                  {"--quiet", "--", "-model.ply", "--per-part.obj"},
+                  [](CommandLine& c) {
+                      c.quiet = true;
+                      c.input = "-model.ply";
+                      c.output = "--per-part.obj";
+                  }},
+        ParseCase{"NonAsciiPaths",
+                  {u8"modèle/größe.gltf", u8"выход.obj"},
+                  [](CommandLine& c) {
+                      c.input = u8"modèle/größe.gltf";
+                      c.output = u8"выход.obj";
+                  }},
+        ParseCase{"DashAloneIsAPath", {"-", "b.obj"}, [](CommandLine& c) { c.input = "-"; }},
+        ParseCase{"HelpWinsOverMissingPaths",
+                  {"--per-part", "--help"},
+                  [](CommandLine& c) { c.action = CommandLine::Action::Help; }},
+        ParseCase{"ShortHelp",
+                  {"a.gltf", "-h"},
+                  [](CommandLine& c) { c.action = CommandLine::Action::Help; }},
+        ParseCase{"Version",
+                  {"--version"},
+                  [](CommandLine& c) {
+                      c = CommandLine{};
+                      c.action = CommandLine::Action::Version;
+                  }}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// A refused command line: status 2, nothing on stdout, and on stderr the
+// reason and the pointer to --help, nothing else.
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* reason;
+};
+
+void PrintTo(const UsageCase& usage, std::ostream* os) {
+    *os << usage.name;
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, StatusTwoTheReasonAndThePointerToHelp) {
+    const ExportRun run = RunExport(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.out, IsEmpty());
+    EXPECT_EQ(run.err, std::string("orvex-obj-export: ") + GetParam().reason +
+                           "\nTry 'orvex-obj-export --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UsageErrors,
+    ::testing::Values(
+        UsageCase{"NoArguments", {}, "missing INPUT and OUTPUT.obj"},
+        UsageCase{"NoOutput", {"model.gltf"}, "missing OUTPUT.obj"},
+        UsageCase{"OnlyOptions", {"--per-part", "-q"}, "missing INPUT and OUTPUT.obj"},
+        UsageCase{"ExtraArgument", {"a.gltf", "b.obj", "c"}, "unexpected argument 'c'"},
+        UsageCase{"ExtraArgumentAfterDoubleDash",
+                  {"a.gltf", "b.obj", "--", "-c"},
+                  "unexpected argument '-c'"},
+        UsageCase{"UnknownOption", {"--flat", "a.gltf", "b.obj"}, "unknown option '--flat'"},
+        UsageCase{"UnknownOptionAfterThePaths",
+                  {"a.gltf", "b.obj", "--flat=1"},
+                  "unknown option '--flat'"},
+        UsageCase{"UnknownShortOption", {"-x", "a.gltf", "b.obj"}, "unknown option '-x'"},
+        UsageCase{"UnknownOptionWinsOverMissingPaths", {"--flat", "a"}, "unknown option '--flat'"},
+        UsageCase{
+            "OptionsAreNotAbbreviated", {"--per", "a.gltf", "b.obj"}, "unknown option '--per'"},
+        UsageCase{"OutputNotObj",
+                  {"a.gltf", "b.stl"},
+                  "OUTPUT must be a path ending in .obj, not 'b.stl'"},
+        UsageCase{"OutputOnlyAnExtension",
+                  {"a.gltf", ".obj"},
+                  "OUTPUT must be a path ending in .obj, not '.obj'"},
+        UsageCase{"FlagWithAValue",
+                  {"--quiet=yes", "a.gltf", "b.obj"},
+                  "--quiet takes no value, not '--quiet=yes'"},
+        UsageCase{"FlagWithAnEmptyValue",
+                  {"a.gltf", "b.obj", "--per-part="},
+                  "--per-part takes no value, not '--per-part='"},
+        UsageCase{"TextureRootWithoutFolder",
+                  {"a.gltf", "b.obj", "--texture-root"},
+                  "--texture-root: 1 required DIR missing"},
+        // A script's empty variable must not make the next argument the folder.
+        UsageCase{"TextureRootEmpty",
+                  {"--texture-root=", "a.gltf", "b.obj"},
+                  "--texture-root needs a folder"},
+        UsageCase{"TextureRootEmptyAsItsOwnArgument",
+                  {"--texture-root", "", "a.gltf", "b.obj"},
+                  "--texture-root needs a folder"},
+        UsageCase{"TimeoutEmpty",
+                  {"--timeout=", "a.gltf", "b.obj"},
+                  "--timeout needs a positive number of seconds, not ''"},
+        UsageCase{"TimeoutWithADecimalComma",
+                  {"--timeout", "0,5", "a.gltf", "b.obj"},
+                  "--timeout needs a positive number of seconds, not '0,5'"},
+        UsageCase{"TimeoutZero",
+                  {"--timeout", "0", "a.gltf", "b.obj"},
+                  "--timeout needs a positive number of seconds, not '0'"},
+        UsageCase{"TimeoutNegative",
+                  {"--timeout", "-1", "a.gltf", "b.obj"},
+                  "--timeout needs a positive number of seconds, not '-1'"},
+        UsageCase{"TimeoutInfinite",
+                  {"--timeout", "1e999", "a.gltf", "b.obj"},
+                  "--timeout needs a positive number of seconds, not '1e999'"},
+        UsageCase{"TimeoutNotANumber",
+                  {"--timeout", "nan", "a.gltf", "b.obj"},
+                  "--timeout needs a positive number of seconds, not 'nan'"},
+        UsageCase{"TimeoutWithUnit",
+                  {"--timeout", "5s", "a.gltf", "b.obj"},
+                  "--timeout needs a positive number of seconds, not '5s'"},
+        UsageCase{"MaxMemoryNegative",
+                  {"--max-memory", "-5", "a.gltf", "b.obj"},
+                  "--max-memory needs a positive whole number of bytes, not '-5'"},
+        UsageCase{"MaxTextureBytesNotANumber",
+                  {"--max-texture-bytes", "1G", "a.gltf", "b.obj"},
+                  "--max-texture-bytes needs a positive whole number of bytes, not '1G'"},
+        UsageCase{"MaxTextureBytesZero",
+                  {"--max-texture-bytes=0", "a.gltf", "b.obj"},
+                  "--max-texture-bytes needs a positive whole number of bytes, not '0'"},
+        UsageCase{"MaxTextureBytesPastSixtyFourBits",
+                  {"--max-texture-bytes", "18446744073709551616", "a.gltf", "b.obj"},
+                  "--max-texture-bytes needs a positive whole number of bytes, not "
+                  "'18446744073709551616'"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// The process's locale, C and C++, for as long as this lives.
+class GlobalLocale {
+public:
+    explicit GlobalLocale(const char* name) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            previous_ = std::locale::global(std::locale(name));
+            active_ = true;
+        }
+    }
+    GlobalLocale(const GlobalLocale&) = delete;
+    GlobalLocale& operator=(const GlobalLocale&) = delete;
+    ~GlobalLocale() {
+        if (active_) {
+            std::locale::global(previous_);
+        }
+        std::setlocale(LC_ALL, "C");
+    }
+    bool active() const { return active_; }
+
+private:
+    std::locale previous_;
+    bool active_ = false;
+};
+
+TEST(CommandLine, NumbersTakeAPointUnderADecimalCommaLocale) {
+    const GlobalLocale german("de_DE.UTF-8");
+    if (!german.active()) {
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup-debian.sh)";
+    }
+    EXPECT_EQ(CommandLine::Parse({"--timeout", "0.5", "a.gltf", "b.obj"}).timeoutSeconds, 0.5);
+    EXPECT_THROW(CommandLine::Parse({"--timeout", "0,5", "a.gltf", "b.obj"}),
+                 orvex_export::UsageError);
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
+    const ExportRun help = RunExport({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_THAT(help.err, IsEmpty());
+    EXPECT_THAT(help.out, StartsWith("Usage: orvex-obj-export [OPTIONS] INPUT OUTPUT.obj\n"));
+    for (const char* option :
+         {"--per-part", "-q,--quiet", "--timeout SECONDS", "--max-memory BYTES",
+          "--texture-root DIR", "--max-texture-bytes N", "-h,--help", "--version"}) {
+        EXPECT_THAT(help.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
+    }
+    EXPECT_THAT(help.out, HasSubstr("Exit status:\n  0     the export succeeded\n"));
+    EXPECT_THAT(help.out, HasSubstr("\n  2     usage error\n"));
+    EXPECT_EQ(help.out, CommandLine::UsageText());
+}
+
+TEST(CommandLine, Version) {
+    const ExportRun version = RunExport({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_THAT(version.out, MatchesRegex("orvex-obj-export [0-9.]+\n"
+                                          "orvex_obj_consumer [0-9.]+\n"
+                                          "assimp [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+}
+
+} // namespace
+} // namespace orvex_test
