@@ -35,6 +35,9 @@ public:
     AssimpPolygonMesh(Orvex::UTF8String id, Orvex::UTF16String name, Orvex::IdSet renderStyleIds,
                       const aiMesh& mesh, std::shared_ptr<const PolygonIndex> index,
                       const aiMatrix4x4t<double>& transform, unsigned uvChannel);
+    // The facet view may point into the mesh's own corner buffer.
+    AssimpPolygonMesh(const AssimpPolygonMesh&) = delete;
+    AssimpPolygonMesh& operator=(const AssimpPolygonMesh&) = delete;
 
     Orvex::UTF8String Id() const override { return id_; }
     Orvex::UTF16String Name() const override { return name_; }

@@ -45,8 +45,9 @@ std::vector<unsigned char> UsedVertices(const aiMesh& mesh, std::vector<std::uin
     return used;
 }
 
-// Every per-vertex value the group writes or could write: a 2-D texture
-// coordinate is compared on u and v only, since w is not written for it.
+// What makes two vertices different: position, normal and every texture
+// coordinate channel, of which the group writes the one its material names.
+// A 2-D channel is compared on u and v only: its w is never written.
 std::vector<meshopt_Stream> VertexStreams(const aiMesh& mesh) {
     std::vector<meshopt_Stream> streams{{mesh.mVertices, sizeof(aiVector3D), sizeof(aiVector3D)}};
     if (mesh.mNormals != nullptr) {

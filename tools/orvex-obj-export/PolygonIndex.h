@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-struct aiFace;
 struct aiMesh;
 
 namespace orvex_export {
