@@ -98,10 +98,10 @@ void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine) {
     }
 }
 
-// filesWritten counts the OBJ files finished, also when the export ends
+// written counts what the consumer finished, also when the export ends
 // early.
 void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool showProgress,
-            ExportCommand::Ending ending, std::size_t& filesWritten) {
+            ExportCommand::Ending ending, ExportTotals& written) {
     const auto start = std::chrono::steady_clock::now();
     OutputPathCheck::BeforeImport(commandLine);
     WarnOfLeftovers(err, commandLine);
@@ -165,10 +165,10 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     try {
         scene.Translate(progress);
     } catch (...) {
-        filesWritten = progress.Totals().filesWritten;
+        written = progress.Totals();
         throw;
     }
-    filesWritten = progress.Totals().filesWritten;
+    written = progress.Totals();
     embedded.Remove();
 
     if (!commandLine.quiet) {
@@ -181,15 +181,21 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
 
 // What an interrupted run left: every OBJ file it finished is whole, and
 // nothing else was replaced.
-std::string InterruptedLine(const CommandLine& commandLine, int sig, std::size_t filesWritten) {
+std::string InterruptedLine(const CommandLine& commandLine, int sig, const ExportTotals& written) {
     const std::string by = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
-    if (filesWritten == 0) {
-        return "interrupted by " + by + ": nothing was written, " +
-               Printable(Quoted(commandLine.output)) + " was left as it was";
+    // Copies of images, each whole, under names no earlier file had.
+    const std::string images =
+        written.texturesCopied == 0
+            ? std::string()
+            : "; the " + Counted(written.texturesCopied, "image it copied", "images it copied") +
+                  " into the texture folder stay";
+    if (written.filesWritten == 0) {
+        return "interrupted by " + by + ": no OBJ file was written, " +
+               Printable(Quoted(commandLine.output)) + " was left as it was" + images;
     }
     return "interrupted by " + by + " after writing " +
-           Counted(filesWritten, "whole OBJ file", "whole OBJ files") +
-           " of the model; the others were left as they were";
+           Counted(written.filesWritten, "whole OBJ file", "whole OBJ files") +
+           " of the model; the others were left as they were" + images;
 }
 
 } // namespace
@@ -221,9 +227,9 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     // Each of these names the file concerned: the host's and Boost's
     // exceptions carry the path, ModelError is made with it.
     std::string reason;
-    std::size_t filesWritten = 0;
+    ExportTotals written;
     try {
-        Export(commandLine, out, err, showProgress && !commandLine.quiet, ending, filesWritten);
+        Export(commandLine, out, err, showProgress && !commandLine.quiet, ending, written);
         return 0;
     } catch (const ModelError& error) {
         reason = error.what();
@@ -239,7 +245,7 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         reason = "cannot export " + Quoted(commandLine.input) + ": unknown error";
     }
     if (const int sig = InterruptSignals::Received()) {
-        err << programName << ": " << InterruptedLine(commandLine, sig, filesWritten) << "\n"
+        err << programName << ": " << InterruptedLine(commandLine, sig, written) << "\n"
             << std::flush;
         return 128 + sig;
     }
