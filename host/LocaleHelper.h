@@ -9,7 +9,8 @@ namespace Orvex {
 // The empty name selects the C locale, so "%f" always writes '.' as the
 // decimal separator whatever the process locale is. Other names are locale
 // names as the C library knows them; an unknown name leaves the locale as it
-// is.
+// is. Where the C runtime has no per-thread locales (msvcrt.dll, which MinGW
+// builds use), the helper changes nothing rather than the whole process.
 class LocaleHelper {
 public:
     explicit LocaleHelper(const UTF8String& name);

@@ -1,4 +1,5 @@
 #include "LocaleHelper.h"
+#include "LocaleNames.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,29 @@ std::string FormatReal(double value) {
     return text;
 }
 
+bool PerThreadLocales() {
+#if defined(_WIN32)
+    const int previousMode = _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    if (previousMode == -1) {
+        return false;
+    }
+    _configthreadlocale(previousMode);
+#endif
+    return true;
+}
+
 // Runs each test under a process locale whose decimal separator is a comma,
 // as a host running on a German desktop would.
 class LocaleHelperUnderDecimalComma : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-            << "the de_DE.UTF-8 locale is missing; scripts/setup-debian.sh generates it";
+        ASSERT_NE(std::setlocale(LC_ALL, orvex_test::decimalCommaLocale), nullptr)
+            << "the " << orvex_test::decimalCommaLocale
+            << " locale is missing; scripts/setup-debian.sh generates it";
         ASSERT_EQ(FormatReal(1.5), "1,500000");
+        if (!PerThreadLocales()) {
+            GTEST_SKIP() << "this C runtime (msvcrt.dll) has no per-thread locales";
+        }
     }
     void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
@@ -49,7 +65,7 @@ TEST_F(LocaleHelperUnderDecimalComma, NestedHelpersRestoreInTurn) {
     {
         const LocaleHelper outer("");
         {
-            const LocaleHelper inner("de_DE.UTF-8");
+            const LocaleHelper inner(orvex_test::decimalCommaLocale);
             EXPECT_EQ(FormatReal(1.5), "1,500000");
         }
         EXPECT_EQ(FormatReal(1.5), "1.500000");
@@ -63,6 +79,24 @@ TEST_F(LocaleHelperUnderDecimalComma, UnknownNameChangesNothing) {
         EXPECT_EQ(FormatReal(1.5), "1,500000");
     }
     EXPECT_EQ(FormatReal(1.5), "1,500000");
+}
+
+// msvcrt.dll's setlocale always sets the locale of the whole process, so the
+// helper must not call it: a host's other threads would format with '.' for
+// as long as an export runs.
+TEST(LocaleHelperWithoutPerThreadLocales, LeavesTheProcessLocaleAlone) {
+    if (PerThreadLocales()) {
+        GTEST_SKIP() << "this C runtime has per-thread locales";
+    }
+    ASSERT_NE(std::setlocale(LC_ALL, orvex_test::decimalCommaLocale), nullptr);
+    {
+        const LocaleHelper helper("");
+        std::string otherThread;
+        std::thread([&otherThread] { otherThread = FormatReal(1.5); }).join();
+        EXPECT_EQ(otherThread, "1,500000");
+    }
+    EXPECT_EQ(FormatReal(1.5), "1,500000");
+    std::setlocale(LC_ALL, "C");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ExportTest.h"
+#include "LocaleNames.h"
 
 #include <clocale>
 #include <cstdio>
@@ -25,9 +26,10 @@ private:
 using OutputLocale = ExportTest;
 
 TEST_F(OutputLocale, NumbersUseAPointUnderADecimalCommaLocale) {
-    const ProcessLocale german("de_DE.UTF-8");
+    const ProcessLocale german(orvex_test::decimalCommaLocale);
     if (!german.active()) {
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup-debian.sh)";
+        GTEST_SKIP() << "the " << orvex_test::decimalCommaLocale
+                     << " locale is not installed (scripts/setup-debian.sh)";
     }
     char sample[32];
     std::snprintf(sample, sizeof sample, "%f", 1.5);
