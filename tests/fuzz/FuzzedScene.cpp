@@ -5,7 +5,11 @@
 #include <climits>
 #include <fstream>
 #include <string>
+#include <system_error>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 namespace orvex_fuzz {
 
@@ -69,9 +73,14 @@ void FuzzedScene::MakeImageSources(const fs::path& sources) {
     WriteBytes(sources / "a b.png", "spaced");
     WriteBytes(sources / "wo\nod.png", "broken");
     fs::create_directory(sources / "folder.png");
+#if !defined(_WIN32)
     mkfifo((sources / "pipe.png").c_str(), 0644);
-    fs::create_symlink(sources / "gone.png", sources / "dangling.png");
-    fs::create_symlink(sources / "wood.png", sources / "link.png");
+#endif
+    // Windows has no FIFOs, and links only where the user may make them: the
+    // images the system can't make are missing images there.
+    std::error_code unsupported;
+    fs::create_symlink(sources / "gone.png", sources / "dangling.png", unsupported);
+    fs::create_symlink(sources / "wood.png", sources / "link.png", unsupported);
 }
 
 FuzzedScene::FuzzedScene(FuzzInput& input, const fs::path& sources, bool allowIndicesOutOfRange)

@@ -22,18 +22,33 @@
 
 #include <cerrno>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <future>
 #include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* noPermissionBits =
+    "permission bits don't bind here (root without the user nobody, or Windows)";
+
+// Opening a folder as a file fails with EISDIR on POSIX systems and with
+// EACCES on Windows.
+#if defined(_WIN32)
+constexpr int folderOpenedAsFileError = EACCES;
+#else
+constexpr int folderOpenedAsFileError = EISDIR;
+#endif
+
 using namespace orvex_test;
 using namespace Orvex;
 using ::testing::HasSubstr;
@@ -146,7 +161,7 @@ TEST_F(ExportFault, ReadOnlyOutputFolderThrowsAndTheNextRunWritesOnceItIsWritabl
         ExpectNoFileLeftOpen();
     });
     if (!ran) {
-        GTEST_SKIP() << "running as root, and the user nobody is not available";
+        GTEST_SKIP() << noPermissionBits;
     }
 }
 
@@ -160,7 +175,7 @@ TEST_F(ExportFault, ObjPathThatIsAFolderThrowsAndTheNextPartIsWritten) {
     MakeConsumer(out / "model.obj");
     Begin();
 
-    ExpectCannotWrite([&] { ConsumePart(0); }, folder, EISDIR);
+    ExpectCannotWrite([&] { ConsumePart(0); }, folder, folderOpenedAsFileError);
     EXPECT_EQ(ReadFile(folder / "kept"), "kept");
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kept"});
     EXPECT_FALSE(fs::exists(out / "model_Bracket.mtl"));
@@ -216,7 +231,7 @@ TEST_P(MtlFault, ObjFileStaysCompleteAndCountedAndTheNextPartIsWritten) {
     if (!GetParam().needsPermissionBits) {
         scenario();
     } else if (!RunWithoutPrivileges(scenario)) {
-        GTEST_SKIP() << "running as root, and the user nobody is not available";
+        GTEST_SKIP() << noPermissionBits;
     }
 }
 
@@ -231,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      EXPECT_EQ(FolderEntries(path),
                                                std::vector<std::string>{"kept"});
                                  },
-                                 EISDIR, false},
+                                 folderOpenedAsFileError, false},
                       BlockedMtl{"ReadOnlyFile",
                                  [](const fs::path& path) {
                                      WriteFile(path, "earlier library");
@@ -288,6 +303,9 @@ INSTANTIATE_TEST_SUITE_P(ExportFault, FullDisk, ::testing::Values(0u, 200000u),
 // user never typed) are replaced by the files; what they point to is not
 // written through.
 TEST_F(ExportFault, LinksAtTheOutputPathsAreReplacedAndTheirTargetsUntouched) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     const fs::path victim = temp.Path() / "victim.txt";
     WriteFile(victim, "not an export");
     fs::create_symlink(victim, out / "model.obj");
@@ -432,7 +450,7 @@ TEST_F(ExportFault, UnreadableImageThrowsAndLeavesNoCopy) {
         ExpectNoFileLeftOpen();
     });
     if (!ran) {
-        GTEST_SKIP() << "running as root, and the user nobody is not available";
+        GTEST_SKIP() << noPermissionBits;
     }
 }
 
@@ -445,6 +463,9 @@ struct NoImage {
 class ImagePathFault : public ExportFault, public ::testing::WithParamInterface<NoImage> {};
 
 TEST_P(ImagePathFault, IsPassedOverWithoutTouchingTheFileSystem) {
+    if (GetParam().name == std::string("DanglingLink") && !SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     const fs::path image = sources / "image.png";
     GetParam().make(image);
     MemoryMaterialTexture& odd = Texture("odd", image);
@@ -457,10 +478,12 @@ TEST_P(ImagePathFault, IsPassedOverWithoutTouchingTheFileSystem) {
     auto consumed = std::async(std::launch::async, [&] { return consumer->Consume(&odd); });
     if (consumed.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
         ADD_FAILURE() << "the consumer is waiting on " << image;
+#if !defined(_WIN32)
         const int writer = open(image.c_str(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0) {
             close(writer);
         }
+#endif
     }
     EXPECT_EQ(consumed.get(), ConsumptionReleasesObject);
     EXPECT_FALSE(fs::exists(out / "model")) << "a texture folder for no image";
@@ -471,16 +494,21 @@ TEST_P(ImagePathFault, IsPassedOverWithoutTouchingTheFileSystem) {
     consumer->EndProcess();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ExportFault, ImagePathFault,
-    ::testing::Values(
-        NoImage{"Folder", [](const fs::path& path) { fs::create_directory(path); }},
-        NoImage{"Fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
-        NoImage{"DanglingLink",
-                [](const fs::path& path) {
-                    fs::create_symlink(path.parent_path() / "gone.png", path);
-                }}),
-    [](const ::testing::TestParamInfo<NoImage>& info) { return info.param.name; });
+// Windows has no FIFOs.
+const NoImage noImages[] = {
+    NoImage{"Folder", [](const fs::path& path) { fs::create_directory(path); }},
+#if !defined(_WIN32)
+    NoImage{"Fifo", [](const fs::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }},
+#endif
+    NoImage{
+        "DanglingLink",
+        [](const fs::path& path) { fs::create_symlink(path.parent_path() / "gone.png", path); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(ExportFault, ImagePathFault, ::testing::ValuesIn(noImages),
+                         [](const ::testing::TestParamInfo<NoImage>& info) {
+                             return info.param.name;
+                         });
 
 TEST_F(ExportFault, HostExceptionInTheMiddleOfAGroupPassesThroughAndTheConsumerGoesOn) {
     Body().AddVertex(1, 1, 0);

@@ -162,6 +162,9 @@ TEST_F(HostileName, ImagePathsEndingInDotsAreNoImages) {
 // A file name may hold a line break; the MTL line that names its copy must
 // not be split by it: the copy is named with "_" in its place.
 TEST_F(HostileName, ImageNameWithALineBreakKeepsTheMapLineWhole) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows allows no line breaks in file names";
+#endif
     WriteFile(sources / "wo\nod.png", "pixels");
     AddTexturedPart(sources / "wo\nod.png");
     OBJConsumer consumer(HostText(out / "model.obj"), &options);
@@ -181,6 +184,9 @@ TEST_F(HostileName, ImageNameWithALineBreakKeepsTheMapLineWhole) {
 // The OBJ file keeps the name it was given; the MTL file and the texture
 // folder, whose names are written into lines, get "_" in its place.
 TEST_F(HostileName, OutputNameWithALineBreakKeepsEveryLineWhole) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows allows no line breaks in file names";
+#endif
     AddTexturedPart(sources / "wood.png");
     OBJConsumer consumer(HostText(out / "mo\ndel.obj"), &options);
     scene.Translate(consumer);

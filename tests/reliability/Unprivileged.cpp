@@ -72,8 +72,11 @@ bool RunWithoutPrivileges(const std::function<void()>& scenario) {
         << ")";
     return true;
 #else
-    scenario();
-    return true;
+    // Windows keeps access rights in ACLs; permission bits only set the
+    // read-only attribute, which does not close a folder, and Wine, running
+    // as root in CI, leaves the checks to Unix, which lets root through.
+    static_cast<void>(scenario);
+    return false;
 #endif
 }
 

@@ -13,7 +13,8 @@ namespace orvex_test {
 // must therefore be reachable by nobody (see OpenToEveryone).
 //
 // Gives false, having run nothing, when a privileged process can't give up
-// its privileges; the caller then skips.
+// its privileges, and on Windows, where permission bits mean nothing of the
+// kind; the caller then skips.
 bool RunWithoutPrivileges(const std::function<void()>& scenario);
 
 // Lets every user create entries in folder, so that an unprivileged scenario

@@ -47,7 +47,19 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::File(const std::string& name) const {
-    return (path_ / name).string();
+    // Narrow paths are in the ANSI code page on Windows; u8path and u8string
+    // keep the text UTF-8 everywhere.
+    return (path_ / fs::u8path(name)).u8string();
+}
+
+bool SymlinksAvailable() {
+    static const bool available = [] {
+        const TempDir probe;
+        std::error_code error;
+        fs::create_symlink("target", probe.Path() / "link", error);
+        return !error;
+    }();
+    return available;
 }
 
 std::string ReadFile(const fs::path& path) {

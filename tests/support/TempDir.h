@@ -22,6 +22,10 @@ private:
     std::filesystem::path path_;
 };
 
+// Whether this system lets the tests make symbolic links: Windows only for
+// administrators or in developer mode, Wine not at all.
+bool SymlinksAvailable();
+
 // The whole content of a file; fails the test when it can't be read.
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& content);

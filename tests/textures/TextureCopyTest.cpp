@@ -2,6 +2,7 @@
 #include "TexturePaths.h"
 
 #include "consumer/OBJConsumerImpl.h"
+#include "textures/NativePath.h"
 
 #include "MemoryMaterialTexture.h"
 
@@ -83,7 +84,9 @@ TEST_F(TextureCopy, OutsideARunNothingIsCopied) {
 }
 
 TEST_F(TextureCopy, TexturesWithoutAnImageFileLeaveNoTrace) {
-    fs::create_symlink("nowhere.png", sources / "dangling.png");
+    if (SymlinksAvailable()) {
+        fs::create_symlink("nowhere.png", sources / "dangling.png");
+    }
     fs::create_directory(sources / "folder.png");
     MemoryMaterialTexture noPath("none", UTF16String());
     noPath.filePath.reset();
@@ -188,6 +191,9 @@ TEST_F(TextureCopy, StaleCopyFromAnEarlierExportIsKeptAndNotShown) {
 // Entries that are not regular files are never reused, even when a link there
 // points to the very same bytes, and never written through.
 TEST_F(TextureCopy, EntriesInTheWayArePassedOver) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     fs::create_directory(folder);
     fs::create_directory(folder / "dir.png");
     WriteFile(temp.Path() / "elsewhere.png", "linked");
@@ -251,6 +257,9 @@ TEST_F(TextureCopy, ComparisonCoversTheWholeImage) {
 // A link reproduced in the folder would break when the export is moved, and at
 // once for a relative target.
 TEST_F(TextureCopy, SymbolicLinkIsCopiedAsTheImageItPointsTo) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     Image("real/wood.png", "wood pixels");
     fs::create_symlink("real/wood.png", sources / "link.png");
 
@@ -367,6 +376,76 @@ TEST(TextureCopyFailure, ReadOnlyFolderThrows) {
     ExpectCopyThrowsAndRegistersNothing(temp.Path() / "locked" / "model.obj",
                                         temp.Path() / "wood.png");
 }
+
+// Cyrillic, CJK and emoji (a surrogate pair in Windows' UTF-16) in the output
+// folder, the output's name and the image's name: the wide text reaches the
+// file system and the registered path unchanged.
+TEST_F(TextureCopy, NonAsciiPathsRoundTripThroughWidePaths) {
+    const struct {
+        const char* folder;
+        const char* output;
+        const char* image;
+    } cases[] = {
+        {u8"Модели", u8"сцена.obj", u8"дерево.png"},
+        {u8"模型", u8"场景.obj", u8"木纹.png"},
+        {u8"🎨", u8"🚀 scene.obj", u8"🌲.png"},
+    };
+    for (const auto& c : cases) {
+        const fs::path outputFolder = temp.Path() / fs::u8path(c.folder);
+        fs::create_directories(outputFolder);
+        const fs::path image = Image(std::string(c.folder) + "/" + c.image, c.image);
+        Orvex::OBJConsumerImpl consumer(HostPath(outputFolder / fs::u8path(c.output)), &options);
+        consumer.BeginProcess(nullptr, nullptr);
+        MemoryMaterialTexture texture("t", HostPath(image));
+
+        EXPECT_EQ(consumer.Consume(&texture), ConsumptionKeepsObject) << c.image;
+        const std::string stem = fs::u8path(c.output).stem().u8string();
+        EXPECT_EQ(Orvex::UTF8String(consumer.sceneCache->textureMap["t"].relativePath).Str(),
+                  stem + "/" + c.image);
+        EXPECT_EQ(ReadFile(outputFolder / fs::u8path(stem) / fs::u8path(c.image)), c.image);
+        consumer.EndProcess();
+    }
+}
+
+// On Windows "C:wood.png" is wood.png in drive C's current folder, and
+// "D:\maps\wood.png" is wood.png in D:\maps; elsewhere '\' and ':' belong to
+// the file name.
+TEST(TextureFileName, StartsWhereThePlatformEndsThePath) {
+    const struct {
+        const wchar_t* path;
+        std::size_t onWindows;
+        std::size_t elsewhere;
+    } cases[] = {
+        {L"C:wood.png", 2, 0},     {L"D:\\maps\\wood.png", 8, 0}, {L"D:/maps/wood.png", 8, 8},
+        {L"maps\\wood.png", 5, 0}, {L"wood.png", 0, 0},
+    };
+    for (const auto& c : cases) {
+#if defined(_WIN32)
+        EXPECT_EQ(Orvex::FileNameStart(UTF16String(c.path)), c.onWindows);
+#else
+        EXPECT_EQ(Orvex::FileNameStart(UTF16String(c.path)), c.elsewhere);
+#endif
+    }
+}
+
+#if defined(_WIN32)
+// A drive-relative image path is read from the drive's current folder, and
+// its copy is named after what follows the drive.
+TEST_F(TextureCopy, DriveRelativeImagePathIsCopiedUnderItsFileName) {
+    const fs::path image = Image("wood.png", "wood");
+    const std::string drive = image.root_name().u8string();
+    ASSERT_EQ(drive.size(), 2u) << image;
+    const fs::path previous = fs::current_path();
+    fs::current_path(sources);
+    MemoryMaterialTexture texture("t", Wide((drive + "wood.png").c_str()));
+    const auto consumed = Consume(texture);
+    fs::current_path(previous);
+
+    EXPECT_EQ(consumed, ConsumptionKeepsObject);
+    EXPECT_EQ(RelativePath("t"), "model/wood.png");
+    EXPECT_EQ(ReadFile(folder / "wood.png"), "wood");
+}
+#endif
 
 TEST_F(TextureCopy, NonAsciiNamesWorkInTheCLocale) {
     const fs::path outputFolder = temp.Path() / fs::u8path(u8"Ærø");

@@ -12,8 +12,10 @@
 #include <tiny_obj_loader.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,18 +57,30 @@ TEST(TextureExport, MapPathReachesAByteIdenticalCopyAndTextureVerticesAreScaled)
     OBJConsumer consumer(HostPath(objPath), &options);
     scene.Translate(consumer);
 
-    tinyobj::ObjReaderConfig config;
-    config.mtl_search_path = outputFolder.string();
-    tinyobj::ObjReader reader;
-    ASSERT_TRUE(reader.ParseFromFile(objPath.string(), config)) << reader.Error();
-    ASSERT_EQ(reader.GetMaterials().size(), 1u);
-    const std::string mapPath = reader.GetMaterials()[0].diffuse_texname;
+    // tinyobjloader opens files by narrow paths, which Windows takes in its
+    // ANSI code page; the streams here open the wide paths, so the library it
+    // reads is the one the "mtllib" line names.
+    EXPECT_NE(ReadFile(objPath).find(u8"\nmtllib 模型.mtl\n"), std::string::npos);
+    std::ifstream objStream(objPath, std::ios::binary);
+    std::ifstream mtlStream(outputFolder / fs::u8path(u8"模型.mtl"), std::ios::binary);
+    ASSERT_TRUE(objStream && mtlStream);
+    tinyobj::MaterialStreamReader materialReader(mtlStream);
+    tinyobj::attrib_t attrib;
+    std::vector<tinyobj::shape_t> shapes;
+    std::vector<tinyobj::material_t> materials;
+    std::string warnings;
+    std::string errors;
+    ASSERT_TRUE(tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &objStream,
+                                 &materialReader))
+        << errors;
+    ASSERT_EQ(materials.size(), 1u);
+    const std::string mapPath = materials[0].diffuse_texname;
     EXPECT_EQ(mapPath, u8"模型/颜色.png");
     EXPECT_EQ(ReadFile(outputFolder / fs::u8path(mapPath)), pixels);
 
     // u is divided by width × u scale (4), v by height × v scale (2).
     const std::vector<tinyobj::real_t> expectedUv = {0.0, 0.0, 1.0, 0.0, 1.0, 0.5};
-    EXPECT_EQ(reader.GetAttrib().texcoords, expectedUv);
+    EXPECT_EQ(attrib.texcoords, expectedUv);
 }
 
 } // namespace

@@ -43,6 +43,9 @@ class TextureFolderChoice : public ::testing::TestWithParam<FolderCase> {};
 // afterwards, and nothing is added.
 TEST_P(TextureFolderChoice, TakesTheFirstNameNotHeldByANonDirectory) {
     const FolderCase& folderCase = GetParam();
+    if (!folderCase.links.empty() && !SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     TempDir temp;
     fs::create_directories((temp.Path() / fs::u8path(folderCase.outputPath)).parent_path());
     for (const char* directory : folderCase.directories) {

@@ -17,7 +17,7 @@ namespace orvex_test {
 // The host's text for a path, and back. The tests build their paths from
 // UTF-8, so they never depend on the process locale either.
 inline Orvex::UTF16String HostPath(const std::filesystem::path& path) {
-    return Orvex::UTF16String(Orvex::UTF8String(path.string()));
+    return Orvex::UTF16String(Orvex::UTF8String(path.u8string()));
 }
 
 inline std::filesystem::path FsPath(const Orvex::UTF16String& path) {
@@ -55,7 +55,7 @@ inline std::vector<std::string> EntryNames(const std::filesystem::path& folder) 
     std::vector<std::string> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        names.push_back(entry.path().filename().string());
+        names.push_back(entry.path().filename().u8string());
     }
     std::sort(names.begin(), names.end());
     return names;

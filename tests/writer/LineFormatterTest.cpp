@@ -19,6 +19,14 @@ namespace {
 using Orvex::LineFormatter;
 
 std::string Printf(const char* format, double value) {
+#if !defined(__GLIBC__)
+    // The formatter spells a NaN with its sign bit set as glibc does on every
+    // platform, so that files are the same everywhere; other C libraries
+    // write "nan" for it.
+    if (std::isnan(value) && std::signbit(value)) {
+        return "-nan";
+    }
+#endif
     char buffer[LineFormatter::maxRealLength + 16];
     const int length = std::snprintf(buffer, sizeof buffer, format, value);
     return std::string(buffer, static_cast<std::size_t>(length));
@@ -65,7 +73,7 @@ TEST(LineFormatter, IntegersMatchPrintf) {
 TEST(LineFormatter, LongLinesReachTheStreamWhole) {
     orvex_test::TempDir dir;
     const std::string path = dir.File("long.txt");
-    FILE* file = std::fopen(path.c_str(), "w");
+    FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::string expected;
     char piece[64];

@@ -76,8 +76,10 @@ TEST_F(ObjFileWriter, MtlFileLiesBesideTheObjFile) {
         // Readers split "mtllib" at spaces; the library's own name has none.
         {"my model.obj", "my_model.mtl", "mtllib my_model.mtl\n"},
         // A line break, or a NEL (U+0085), would split the "mtllib" line.
-        {"line\nbreak\xC2\x85.obj", "line_break_.mtl", "mtllib line_break_.mtl\n"},
+        // Windows allows no control characters in file names, NEL aside.
+        {"nel\xC2\x85.obj", "nel_.mtl", "mtllib nel_.mtl\n"},
 #if !defined(_WIN32)
+        {"line\nbreak\xC2\x85.obj", "line_break_.mtl", "mtllib line_break_.mtl\n"},
         // Outside Windows '\' belongs to the file name; readers that take it
         // for a separator would look for "b.mtl" in a folder "a".
         {"a\\b.obj", "a_b.mtl", "mtllib a_b.mtl\n"},
@@ -85,8 +87,9 @@ TEST_F(ObjFileWriter, MtlFileLiesBesideTheObjFile) {
     };
     for (const auto& c : cases) {
         Write({}, c.obj);
-        EXPECT_THAT(ReadFile(dir.Path() / c.obj), HasSubstr(c.mtllib)) << c.obj;
-        EXPECT_EQ(ReadFile(dir.Path() / c.mtl), mtlHeader) << c.obj;
+        EXPECT_THAT(ReadFile(dir.Path() / std::filesystem::u8path(c.obj)), HasSubstr(c.mtllib))
+            << c.obj;
+        EXPECT_EQ(ReadFile(dir.Path() / std::filesystem::u8path(c.mtl)), mtlHeader) << c.obj;
     }
 }
 
