@@ -19,14 +19,6 @@ namespace {
 using Orvex::LineFormatter;
 
 std::string Printf(const char* format, double value) {
-#if !defined(__GLIBC__)
-    // The formatter spells a NaN with its sign bit set as glibc does on every
-    // platform, so that files are the same everywhere; other C libraries
-    // write "nan" for it.
-    if (std::isnan(value) && std::signbit(value)) {
-        return "-nan";
-    }
-#endif
     char buffer[LineFormatter::maxRealLength + 16];
     const int length = std::snprintf(buffer, sizeof buffer, format, value);
     return std::string(buffer, static_cast<std::size_t>(length));

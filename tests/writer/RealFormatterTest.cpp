@@ -59,8 +59,17 @@ public:
     void Check(double value) {
         ++checked_;
         char expected[RealFormatter::maxLength + 16];
-        const auto expectedLength =
+        auto expectedLength =
             static_cast<std::size_t>(std::snprintf(expected, sizeof expected, "%f", value));
+#if !defined(__GLIBC__)
+        // The formatter spells a NaN with its sign bit set as glibc does, on
+        // every platform, so that files are the same everywhere; other C
+        // libraries (MinGW's, MSVC's) write "nan" or "-nan(ind)" for it.
+        if (std::isnan(value)) {
+            expectedLength = std::signbit(value) ? 4 : 3;
+            std::memcpy(expected, std::signbit(value) ? "-nan" : "nan", expectedLength);
+        }
+#endif
         char actual[RealFormatter::maxLength];
         for (const Path& path : Paths()) {
             const auto actualLength = static_cast<std::size_t>(path.format(actual, value) - actual);
@@ -82,8 +91,12 @@ public:
             Check(-near);
         }
     }
-    int mismatches() const { return mismatches_; }
-    long checked() const { return checked_; }
+    int mismatches() const {
+        return mismatches_;
+    }
+    long checked() const {
+        return checked_;
+    }
 
 private:
     int mismatches_ = 0;
