@@ -4,9 +4,9 @@
 # UndefinedBehaviorSanitizer. After the normal build, its Debian packages are
 # installed, used and removed again (as root; scripts/test-packages.sh),
 # and the batch scripts convert a folder of models through GNU parallel and
-# a local Slurm (scripts/test-batch.sh).
-# Last, the two fuzz targets run for a bounded time from their seed corpora
-# and findings.
+# a local Slurm (scripts/test-batch.sh). Then the Windows x64 cross build
+# runs its tests under Wine (scripts/test-windows.sh). Last, the two fuzz
+# targets run for a bounded time from their seed corpora and findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +33,9 @@ scripts/test-batch.sh build/release
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 configure_build_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=address,undefined
+
+echo "== Windows x64 cross build, tests under Wine"
+scripts/test-windows.sh build/windows
 
 # Only the fuzz targets are built with clang: everything else was built and
 # tested above. Each works on a copy of its corpus, so the inputs it adds
