@@ -120,6 +120,40 @@ TEST(PartFileOutputWithoutExtension, NoFileSharesAPathWithAnother) {
     }
 }
 
+// On a file system that ignores case (Windows', macOS's), the second part
+// would otherwise write over the first part's files.
+TEST(PartFileOutputOnDisk, NamesDifferingOnlyInCaseKeepEveryPart) {
+    orvex_test::TempDir dir;
+    OBJConsumerOptions options;
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    OBJConsumer consumer(UTF16String(UTF8String(dir.File("model.obj"))), &options);
+    MemoryScene scene;
+    AddBody(scene);
+    for (const char* name : {"Bracket", "BRACKET", "bracket"}) {
+        scene.AddPart(name, UTF16String(UTF8String(name))).children = {"m"};
+    }
+    scene.Translate(consumer);
+
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"model_BRACKET_1.obj", "model_Bracket.obj",
+                                               "model_bracket_2.obj"}));
+    // Group names are unique across the files of one consumer, so each file
+    // shows which part it was written for.
+    std::vector<std::string> groups;
+    for (const std::string& name : names) {
+        const std::string obj = ReadFile(dir.Path() / name);
+        const std::size_t group = obj.find("\ng ");
+        ASSERT_NE(group, std::string::npos) << name;
+        groups.push_back(obj.substr(group + 1, obj.find('\n', group + 1) - group - 1));
+    }
+    std::sort(groups.begin(), groups.end());
+    EXPECT_EQ(groups, (std::vector<std::string>{"g Body", "g Body:1", "g Body:2"}));
+}
+
 // Styles are known by their addresses for one run only: a host that reuses
 // a style object's place for the next run's style gets that style's name.
 TEST(RunAfterRun, StyleAtAnEarlierStylesAddressIsNamedAfterItself) {
