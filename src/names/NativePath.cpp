@@ -12,6 +12,10 @@ boost::filesystem::path NativePath(const UTF16String& text) {
 #endif
 }
 
+std::filesystem::path StreamPath(const boost::filesystem::path& path) {
+    return std::filesystem::path(path.native());
+}
+
 std::size_t FileNameStart(const UTF16String& path) {
 #if defined(_WIN32)
     const wchar_t* const separators = L"/\\:";

@@ -5,6 +5,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstddef>
+#include <filesystem>
 
 namespace Orvex {
 
@@ -13,6 +14,13 @@ namespace Orvex {
 // conversion through the process locale takes place and non-ASCII names work
 // in the "C" locale too. On Windows it is the wide text itself.
 boost::filesystem::path NativePath(const UTF16String& text);
+
+// The same path for the standard file streams, which open it by its native
+// name on every platform. Boost's own streams open a narrow name under
+// libstdc++ on Windows (MinGW-w64), converted through the ANSI code page and
+// Boost's locale, so CJK names fail on a Western system and every non-ASCII
+// name in the "C" locale.
+std::filesystem::path StreamPath(const boost::filesystem::path& path);
 
 // The index at which the last component of path begins: just after the last
 // separator this platform's file system recognises ('/' everywhere; '\' and

@@ -1,9 +1,11 @@
 #include "textures/CopyNewFile.h"
 
-#include <boost/filesystem/fstream.hpp>
+#include "names/NativePath.h"
+
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <fstream>
 #include <ios>
 #include <vector>
 
@@ -23,8 +25,8 @@ bool IsCopyMechanismError(const boost::system::error_code& error) {
 // Writes the bytes of from into the existing file to, replacing what it
 // holds; false when a read or a write fails.
 bool CopyByBlocks(const boost::filesystem::path& from, const boost::filesystem::path& to) {
-    boost::filesystem::ifstream in(from, std::ios::binary);
-    boost::filesystem::ofstream out(to, std::ios::binary | std::ios::trunc);
+    std::ifstream in(StreamPath(from), std::ios::binary);
+    std::ofstream out(StreamPath(to), std::ios::binary | std::ios::trunc);
     if (!in || !out) {
         return false;
     }

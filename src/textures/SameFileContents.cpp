@@ -1,9 +1,11 @@
 #include "textures/SameFileContents.h"
 
-#include <boost/filesystem/fstream.hpp>
+#include "names/NativePath.h"
+
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <ios>
 #include <vector>
 
@@ -13,8 +15,8 @@ bool SameFileContents(const boost::filesystem::path& first, const boost::filesys
     if (boost::filesystem::file_size(first) != boost::filesystem::file_size(second)) {
         return false;
     }
-    boost::filesystem::ifstream firstStream(first, std::ios::binary);
-    boost::filesystem::ifstream secondStream(second, std::ios::binary);
+    std::ifstream firstStream(StreamPath(first), std::ios::binary);
+    std::ifstream secondStream(StreamPath(second), std::ios::binary);
     if (!firstStream || !secondStream) {
         return false;
     }

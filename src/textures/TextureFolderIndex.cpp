@@ -1,10 +1,11 @@
 #include "textures/TextureFolderIndex.h"
 
 #include "names/DerivedNames.h"
+#include "names/NativePath.h"
 
 #include <boost/crc.hpp>
-#include <boost/filesystem/fstream.hpp>
 
+#include <fstream>
 #include <ios>
 #include <tuple>
 
@@ -20,7 +21,7 @@ bool TextureFolderIndex::Content::operator==(const Content& other) const {
 
 TextureFolderIndex::Content TextureFolderIndex::ContentOf(const boost::filesystem::path& path) {
     Content content;
-    boost::filesystem::ifstream in(path, std::ios::binary);
+    std::ifstream in(StreamPath(path), std::ios::binary);
     if (!in) {
         return content;
     }

@@ -2,7 +2,7 @@
 #include "TexturePaths.h"
 
 #include "consumer/OBJConsumerImpl.h"
-#include "textures/NativePath.h"
+#include "names/NativePath.h"
 
 #include "MemoryMaterialTexture.h"
 
@@ -405,6 +405,22 @@ TEST_F(TextureCopy, NonAsciiPathsRoundTripThroughWidePaths) {
         EXPECT_EQ(ReadFile(outputFolder / fs::u8path(stem) / fs::u8path(c.image)), c.image);
         consumer.EndProcess();
     }
+}
+
+// Telling images of one name apart reads the copies already in the folder,
+// by their wide paths: MinGW's narrow file streams can't open CJK names.
+TEST_F(TextureCopy, ImagesOfOneNonAsciiNameAreToldApartByContent) {
+    const fs::path first = Image(u8"颜色/木纹.png", "first");
+    const fs::path second = Image(u8"其他/木纹.png", "second");
+    const fs::path again = Image(u8"再次/木纹.png", "first");
+    ASSERT_EQ(Consume(Texture("first", first)), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("second", second)), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("again", again)), ConsumptionKeepsObject);
+
+    EXPECT_EQ(RelativePath("first"), u8"model/木纹.png");
+    EXPECT_EQ(RelativePath("second"), u8"model/木纹_1.png");
+    EXPECT_EQ(RelativePath("again"), u8"model/木纹.png");
+    EXPECT_EQ(ReadFile(folder / fs::u8path(u8"木纹_1.png")), "second");
 }
 
 // On Windows "C:wood.png" is wood.png in drive C's current folder, and
