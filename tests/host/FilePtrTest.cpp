@@ -80,6 +80,9 @@ TEST(FilePtr, ExclusiveModeCreatesOnlyNewFiles) {
     EXPECT_EQ(again.OpenError(), EEXIST);
     EXPECT_EQ(ReadFile(path), "new\n");
 
+    if (!orvex_test::SymlinksAvailable()) {
+        return;
+    }
     const std::string link = dir.File("link.obj");
     std::filesystem::create_symlink(dir.Path() / "absent.obj", link);
     FilePtr throughLink(UTF8String(link.c_str()), "wx");

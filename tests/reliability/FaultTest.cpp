@@ -41,14 +41,6 @@ namespace fs = std::filesystem;
 constexpr const char* noPermissionBits =
     "permission bits don't bind here (root without the user nobody, or Windows)";
 
-// Opening a folder as a file fails with EISDIR on POSIX systems and with
-// EACCES on Windows.
-#if defined(_WIN32)
-constexpr int folderOpenedAsFileError = EACCES;
-#else
-constexpr int folderOpenedAsFileError = EISDIR;
-#endif
-
 using namespace orvex_test;
 using namespace Orvex;
 using ::testing::HasSubstr;
@@ -175,7 +167,7 @@ TEST_F(ExportFault, ObjPathThatIsAFolderThrowsAndTheNextPartIsWritten) {
     MakeConsumer(out / "model.obj");
     Begin();
 
-    ExpectCannotWrite([&] { ConsumePart(0); }, folder, folderOpenedAsFileError);
+    ExpectCannotWrite([&] { ConsumePart(0); }, folder, EISDIR);
     EXPECT_EQ(ReadFile(folder / "kept"), "kept");
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"kept"});
     EXPECT_FALSE(fs::exists(out / "model_Bracket.mtl"));
@@ -246,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      EXPECT_EQ(FolderEntries(path),
                                                std::vector<std::string>{"kept"});
                                  },
-                                 folderOpenedAsFileError, false},
+                                 EISDIR, false},
                       BlockedMtl{"ReadOnlyFile",
                                  [](const fs::path& path) {
                                      WriteFile(path, "earlier library");
