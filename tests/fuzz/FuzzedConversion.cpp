@@ -62,27 +62,38 @@ void MakeCase(const fs::path& folder) {
     Write(folder / "outside.png", pngImage + secretMarker);
 }
 
-// TMPDIR for the run, as it was afterwards.
+// The temporary folder for the run, as it was afterwards: TMPDIR on POSIX,
+// TMP on Windows, where Boost looks first.
 class TemporaryFolder {
 public:
     explicit TemporaryFolder(const fs::path& folder) {
-        if (const char* value = std::getenv("TMPDIR")) {
+        if (const char* value = std::getenv(variable)) {
             saved_ = value;
             hadValue_ = true;
         }
-        setenv("TMPDIR", folder.c_str(), 1);
+        Set(folder.string().c_str());
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder() {
-        if (hadValue_) {
-            setenv("TMPDIR", saved_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
+    ~TemporaryFolder() { Set(hadValue_ ? saved_.c_str() : nullptr); }
 
 private:
+#if defined(_WIN32)
+    static constexpr const char* variable = "TMP";
+    static void Set(const char* value) {
+        _putenv_s(variable, value == nullptr ? "" : value);
+    }
+#else
+    static constexpr const char* variable = "TMPDIR";
+    static void Set(const char* value) {
+        if (value == nullptr) {
+            unsetenv(variable);
+        } else {
+            setenv(variable, value, 1);
+        }
+    }
+#endif
+
     std::string saved_;
     bool hadValue_ = false;
 };
