@@ -1,5 +1,6 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "names/DerivedNames.h"
 #include "textures/ChooseTextureFolder.h"
 
 namespace Orvex {
@@ -15,6 +16,9 @@ OBJConsumerImpl::OBJConsumerImpl(const UTF16String& path, OBJConsumerOptions* co
     // hand what was made so far, in reverse order, before it leaves.
     try {
         textureFolder = ChooseTextureFolder(outputPath);
+        writtenPaths.Add(outputPath);
+        writtenPaths.Add(UTF16String(MtlPath(UTF8String(outputPath))));
+        writtenPaths.Add(textureFolder);
         defaultColor = Color(1.0, 1.0, 1.0);
         serviceSettings = MakeServiceSettings();
         groupNames = new UniqueName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OBJConsumerOptions.h"
+#include "names/WrittenPaths.h"
 #include "scene/SceneCache.h"
 #include "textures/TextureFolderIndex.h"
 #include "writer/MaterialNameTable.h"
@@ -19,8 +20,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <set>
-#include <string>
 
 namespace Orvex {
 
@@ -28,51 +27,61 @@ namespace Orvex {
 extern const UTF8String formatId;
 
 // All of the consumer's state, behind the OBJConsumer facade. The operations
-// live in the files of their subsystem: the run lifecycle here, the store-by-id
-// handlers and the part and file handlers in scene/, the writers in writer/,
-// the texture folder and copy in textures/.
+// live in the files of their subsystem, each group below under the file that
+// defines it; names and textures are services the operations call, below the
+// consumer.
 class OBJConsumerImpl {
 public:
+    // consumer/OBJConsumerImpl.cpp: construction and the run lifecycle. A
+    // BeginProcess while a run is still open drops the open run's cache and
+    // starts afresh.
     OBJConsumerImpl(const UTF16String& outputPath, OBJConsumerOptions* options);
     OBJConsumerImpl(const OBJConsumerImpl&) = delete;
     OBJConsumerImpl& operator=(const OBJConsumerImpl&) = delete;
     ~OBJConsumerImpl();
-
-    // Run lifecycle. A BeginProcess while a run is still open drops the open
-    // run's cache and starts afresh.
     void BeginProcess(const EventManager* eventManager, const IUniverse* universe);
     void EndProcess();
     IsValueSpecifiedEnum SupportedExtensions(IdSet& formats) const;
     ModelingServiceSettings* CustomizedServices() const;
 
-    // The handled objects. Outside a run, with no cache to keep them in, each
-    // does nothing and gives ConsumptionReleasesObject.
+    // consumer/ModelingServiceRequest.cpp: the modeling-service request,
+    // built from options as they are now.
+    EditableModelingServiceSettings* MakeServiceSettings();
+
+    // scene/SceneStore.cpp: the objects kept by id, and the textures, whose
+    // images are copied into the texture folder as they come. Outside a run,
+    // with no cache to keep them in, each does nothing and gives
+    // ConsumptionReleasesObject.
     ConsumptionReturnTypeEnum Consume(IGeometricSet* geometricSet);
     ConsumptionReturnTypeEnum Consume(IPolygonMesh* mesh);
     ConsumptionReturnTypeEnum Consume(IRenderStyle* style);
-    ConsumptionReturnTypeEnum Consume(IPart* part);
-    ConsumptionReturnTypeEnum Consume(IFile* file);
     ConsumptionReturnTypeEnum Consume(IMaterialTexture* texture);
-
     // Appends the mesh stored under id to pendingMeshes; false when there is
     // none.
     bool EnqueueMesh(const UTF8String& id);
+
+    // scene/PartFileOutput.cpp: the parts and files that write output (also
+    // nothing outside a run).
+    ConsumptionReturnTypeEnum Consume(IPart* part);
+    ConsumptionReturnTypeEnum Consume(IFile* file);
     // Appends the meshes a child id stands for: a stored mesh, or the stored
     // meshes of a stored geometric set.
     void ResolveChild(const UTF8String& id);
-    // The path of a part's own file under FilePerPart.
+    // The path of a part's own file under FilePerPart, unique among the
+    // consumer's writtenPaths with its MTL file's.
     UTF8String PartFilePath(const UTF8String& outputPath, IPart* part);
 
-    // Writes pendingMeshes as one OBJ file at path, and its MTL file when
-    // usesMaterials. Throws FileException when either can't be written.
+    // writer/ObjFileWriter.cpp: writes pendingMeshes as one OBJ file at path,
+    // and its MTL file when usesMaterials. Throws FileException when either
+    // can't be written.
     void WriteObjFile(const UTF8String& path);
+    // writer/MeshGroupWriter.cpp
     void WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLastMesh, IdSet& usedMaterialIds);
+    // writer/DiffuseTextureLookup.cpp
     bool FindDiffuseTexture(IPolygonMesh* mesh, IMaterialTexture*& texture);
+    // writer/MtlWriter.cpp
     void WriteMtlFile(const UTF8String& path, const IdSet& usedMaterialIds);
     void WriteMaterial(FILE* file, IRenderStyle* style);
-
-    // The modeling-service request, built from options as they are now.
-    EditableModelingServiceSettings* MakeServiceSettings();
 
     // The fields, in order; see the constructor for their initial values.
     UTF16String outputPath;
@@ -109,10 +118,10 @@ public:
     TextureFolderIndex textureFolderIndex;
     // The Kd colour of render styles without a diffuse colour.
     Color defaultColor;
-    // Every part file name handed out, with ASCII letters in lower case: on
-    // the case-insensitive file systems of Windows and macOS, parts "Bracket"
-    // and "BRACKET" would otherwise share one file.
-    std::set<std::wstring> foldedPartFileNames;
+    // Every path the consumer writes or may write: the output path and its
+    // MTL file, the texture folder, and each part's OBJ and MTL file, so no
+    // part file takes another file's path, in any case of its letters.
+    WrittenPaths writtenPaths;
 };
 
 } // namespace Orvex

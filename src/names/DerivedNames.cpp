@@ -1,6 +1,43 @@
 #include "names/DerivedNames.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Orvex {
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* separators = "/\\:";
+constexpr const wchar_t* wideSeparators = L"/\\:";
+#else
+constexpr const char* separators = "/";
+constexpr const wchar_t* wideSeparators = L"/";
+#endif
+
+// Room a part's name leaves for UniqueName's "_<number>".
+constexpr std::size_t uniqueNumberBytes = 11;
+
+std::size_t Utf8Length(const UTF16String& text) {
+    return UTF8String(text).Str().size();
+}
+
+UTF16String CutUtf16(const UTF16String& text, std::size_t maxBytes) {
+    const std::string utf8 = UTF8String(text).Str();
+    if (utf8.size() <= maxBytes) {
+        return text;
+    }
+    return UTF16String(UTF8String(CutAtCharacterBoundary(utf8, maxBytes)));
+}
+
+bool IsMtlExtension(const std::string& text, std::size_t dot) {
+    return text.size() - dot == 4 &&
+           std::equal(
+               text.begin() + static_cast<std::ptrdiff_t>(dot), text.end(), ".mtl",
+               [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
+} // namespace
 
 std::string CutAtCharacterBoundary(const std::string& text, std::size_t maxBytes) {
     if (text.size() <= maxBytes) {
@@ -15,11 +52,37 @@ std::string CutAtCharacterBoundary(const std::string& text, std::size_t maxBytes
     return text.substr(0, end);
 }
 
-std::string TemporaryFileName(const std::string& targetFileName, const std::string& randomHex) {
-    const std::string suffix = ".orvex-tmp-" + randomHex;
-    const std::size_t room =
-        maxFileNameBytes > suffix.size() ? maxFileNameBytes - suffix.size() : 0;
-    return CutAtCharacterBoundary(targetFileName, room) + suffix;
+UTF16String ReplaceControlCharacters(const UTF16String& name) {
+    std::wstring text = name.Str();
+    for (wchar_t& c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+            c = L'_';
+        }
+    }
+    return UTF16String(std::move(text));
+}
+
+UTF16String SanitizeDerivedFileName(const UTF16String& name) {
+    std::wstring text = ReplaceControlCharacters(name).Str();
+#if !defined(_WIN32)
+    std::replace(text.begin(), text.end(), L'\\', L'_');
+#endif
+    return UTF16String(std::move(text));
+}
+
+std::size_t FileNameStart(const UTF16String& path) {
+    const std::size_t separator = path.Str().find_last_of(wideSeparators);
+    return separator == std::wstring::npos ? 0 : separator + 1;
+}
+
+std::size_t FileNameStart(const std::string& path) {
+    const std::size_t separator = path.find_last_of(separators);
+    return separator == std::string::npos ? 0 : separator + 1;
+}
+
+bool NamesNoEntry(const std::wstring& component) {
+    return component.find_first_not_of(L'.') == std::wstring::npos;
 }
 
 std::wstring FoldAsciiCase(std::wstring text) {
@@ -31,6 +94,90 @@ std::wstring FoldAsciiCase(std::wstring text) {
     return text;
 }
 
+UTF8String MtlPath(const UTF8String& objPath) {
+    const std::string& text = objPath.Str();
+    const std::size_t fileNameStart = FileNameStart(text);
+    const std::size_t dot = text.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot >= fileNameStart;
+    const std::size_t nameEnd = hasExtension && !IsMtlExtension(text, dot) ? dot : text.size();
+    std::string name = UTF8String(SanitizeDerivedFileName(UTF16String(UTF8String(
+                                      text.substr(fileNameStart, nameEnd - fileNameStart)))))
+                           .Str();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return UTF8String(text.substr(0, fileNameStart) +
+                      CutAtCharacterBoundary(name, maxFileNameBytes - 4) + ".mtl");
+}
+
+std::size_t PartSuffixPosition(const std::string& fileName) {
+    const std::size_t obj = fileName.find(".obj");
+    if (obj != std::string::npos) {
+        return obj;
+    }
+    const std::size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName.size() : dot;
+}
+
+UTF16String PartFileNamePart(const UTF8String& outputPath, const UTF16String& partName) {
+    std::wstring text = ReplaceControlCharacters(partName).Str();
+    for (wchar_t& c : text) {
+        switch (c) {
+        case L' ':
+        case L'/':
+        case L'\\':
+        case L':':
+        case L'*':
+        case L'?':
+        case L'"':
+        case L'<':
+        case L'>':
+        case L'|':
+            c = L'_';
+            break;
+        default:
+            break;
+        }
+    }
+    if (text.empty()) {
+        text = L"unnamed";
+    }
+    const std::string& path = outputPath.Str();
+    const std::string fileName = path.substr(path.find_last_of("/\\") + 1);
+    if (PartSuffixPosition(fileName) == fileName.size()) {
+        std::replace(text.begin(), text.end(), L'.', L'_');
+    }
+    // The longer of the two names is the MTL file's when ".mtl" is appended:
+    // the output name, "_", the part's name, a unique number, ".mtl" and the
+    // temporary suffix.
+    const std::size_t taken = fileName.size() + 1 + 4 + uniqueNumberBytes + temporarySuffixBytes;
+    const std::size_t room = taken < maxFileNameBytes ? maxFileNameBytes - taken : 1;
+    return CutUtf16(UTF16String(std::move(text)), room);
+}
+
+UTF8String PartObjPath(const UTF8String& outputPath, const UTF16String& uniquePartName) {
+    const std::string& path = outputPath.Str();
+    const std::size_t separator = path.find_last_of("/\\");
+    const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t position = fileNameStart + PartSuffixPosition(path.substr(fileNameStart));
+    return UTF8String(path.substr(0, position) + "_" + UTF8String(uniquePartName).Str() +
+                      path.substr(position));
+}
+
+UTF16String TextureFolderCandidate(const UTF16String& outputPath, int number) {
+    const std::wstring& text = outputPath.Str();
+    const std::size_t nameStart = FileNameStart(outputPath);
+    const std::size_t dot = text.rfind(L'.');
+    const bool hasExtension = dot != std::wstring::npos && dot > nameStart &&
+                              !NamesNoEntry(text.substr(nameStart, dot - nameStart));
+    const std::wstring ending = (hasExtension ? std::wstring() : std::wstring(L"_textures")) +
+                                (number == 0 ? std::wstring() : L"_" + std::to_wstring(number));
+    const UTF16String stem(hasExtension ? text.substr(nameStart, dot - nameStart)
+                                        : text.substr(nameStart));
+    const UTF16String name =
+        CutUtf16(SanitizeDerivedFileName(stem), maxFileNameBytes - ending.size()) +
+        UTF16String(ending);
+    return UTF16String(text.substr(0, nameStart)) + name;
+}
+
 UTF16String NumberedImageName(const UTF16String& imageName, int number) {
     if (number == 0) {
         return imageName;
@@ -38,8 +185,19 @@ UTF16String NumberedImageName(const UTF16String& imageName, int number) {
     const std::wstring& name = imageName.Str();
     const std::size_t dot = name.rfind(L'.');
     const std::size_t stemLength = dot == std::wstring::npos || dot == 0 ? name.size() : dot;
-    return UTF16String(name.substr(0, stemLength) + L"_" + std::to_wstring(number) +
-                       name.substr(stemLength));
+    const UTF16String extension(name.substr(stemLength));
+    const std::wstring numberText = L"_" + std::to_wstring(number);
+    const std::size_t ending = Utf8Length(extension) + numberText.size();
+    const std::size_t room = ending < maxFileNameBytes ? maxFileNameBytes - ending : 1;
+    return CutUtf16(UTF16String(name.substr(0, stemLength)), room) + UTF16String(numberText) +
+           extension;
+}
+
+std::string TemporaryFileName(const std::string& targetFileName, const std::string& randomHex) {
+    const std::string suffix = ".orvex-tmp-" + randomHex;
+    const std::size_t room =
+        maxFileNameBytes > suffix.size() ? maxFileNameBytes - suffix.size() : 0;
+    return CutAtCharacterBoundary(targetFileName, room) + suffix;
 }
 
 } // namespace Orvex

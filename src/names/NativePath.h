@@ -4,7 +4,6 @@
 
 #include <boost/filesystem/path.hpp>
 
-#include <cstddef>
 #include <filesystem>
 
 namespace Orvex {
@@ -21,15 +20,5 @@ boost::filesystem::path NativePath(const UTF16String& text);
 // Boost's locale, so CJK names fail on a Western system and every non-ASCII
 // name in the "C" locale.
 std::filesystem::path StreamPath(const boost::filesystem::path& path);
-
-// The index at which the last component of path begins: just after the last
-// separator this platform's file system recognises ('/' everywhere; '\' and
-// the ':' of a drive as well on Windows), or 0 when there is none.
-std::size_t FileNameStart(const UTF16String& path);
-
-// True for a path component that names no entry of its own inside a folder:
-// the empty name, "." and "..". Windows drops trailing dots, so every name made
-// only of dots counts.
-bool NamesNoEntry(const std::wstring& component);
 
 } // namespace Orvex

@@ -1,59 +1,10 @@
 #include "consumer/OBJConsumerImpl.h"
 
-#include "writer/NameSanitizer.h"
+#include "names/DerivedNames.h"
 
 #include "AssertOption.h"
 
-#include <algorithm>
-#include <string>
-
 namespace Orvex {
-
-namespace {
-
-// A part's name as it may stand in a file name on every platform: path
-// separators and the characters Windows refuses in file names (':' would even
-// open an alternate data stream) become "_", as do control characters and
-// spaces (the MTL file's name turns spaces into "_", so parts "My Part" and
-// "My_Part" must not share a file name either). With
-// no separator left, a name such as ".." is plain text inside the file name
-// and can't lead out of the output folder.
-UTF16String FileNamePart(const UTF16String& partName) {
-    std::wstring text = ReplaceControlCharacters(partName).Str();
-    for (wchar_t& c : text) {
-        switch (c) {
-        case L' ':
-        case L'/':
-        case L'\\':
-        case L':':
-        case L'*':
-        case L'?':
-        case L'"':
-        case L'<':
-        case L'>':
-        case L'|':
-            c = L'_';
-            break;
-        default:
-            break;
-        }
-    }
-    return UTF16String(std::move(text));
-}
-
-// The text with ASCII letters in lower case, as case-insensitive file systems
-// compare names (they fold more than ASCII; names that differ in other
-// letters only are still taken for different files).
-std::wstring FoldAsciiCase(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z') {
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-        }
-    }
-    return text;
-}
-
-} // namespace
 
 void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
     if (sceneCache == nullptr) {
@@ -76,54 +27,23 @@ void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
     }
 }
 
-// The part's file lies beside the output file: "_" and the part's unique name
-// go into the output file's name before its first ".obj", so model.obj and a
-// part Bracket give model_Bracket.obj. Only the file name is searched, never a
-// folder of the path. A file name without ".obj" takes the suffix before its
-// extension (model.dat gives model_Bracket.dat), or at its end when it has
-// none. In that last case a '.' of the part's name would become the file's
-// extension, and parts "A" and "A.obj" would share model_A.mtl (part "A.mtl"
-// would even be overwritten by its own MTL file), so the part's dots become
-// "_" there. A part file never takes the texture folder's path (part
-// "textures" beside model_textures): the next unique name is used instead,
-// and so it is for a name that differs from one handed out before only in
-// the case of its letters, as Windows and macOS would take both for one file.
-// An unnamed part is called "unnamed", so unnamed parts get distinct files
-// too.
+// The part's name goes into the output file's name (PartObjPath), made
+// unique by partFileNames; a name whose OBJ file or MTL library would take a
+// path the consumer already writes (another part's files, the output path's,
+// the texture folder), in any case of its letters, is passed over for the
+// next unique name. Ends: the generator never gives a name twice, and each
+// path held rules out one name at the most.
 UTF8String OBJConsumerImpl::PartFilePath(const UTF8String& path, IPart* part) {
-    const std::string& text = path.Str();
-    const std::size_t separator = text.find_last_of("/\\");
-    const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
-    std::size_t position = text.find(".obj", fileNameStart);
-    if (position == std::string::npos) {
-        position = text.rfind('.');
-        if (position == std::string::npos || position < fileNameStart) {
-            position = text.size();
-        }
-    }
-    const bool suffixEndsTheName = position == text.size();
-
-    UTF16String name = FileNamePart(part->Name());
-    if (name.IsEmpty()) {
-        name = UTF16String(L"unnamed");
-    }
-    if (suffixEndsTheName) {
-        std::wstring undotted = name.Str();
-        std::replace(undotted.begin(), undotted.end(), L'.', L'_');
-        name = UTF16String(std::move(undotted));
-    }
-    // Ends: the generator never gives a name twice, and each name taken
-    // rules out one folded name at the most.
-    const std::wstring foldedTextureFolder = FoldAsciiCase(textureFolder.Str());
+    const UTF16String name = PartFileNamePart(path, part->Name());
     for (;;) {
         const UTF16String unique = partFileNames->MakeUniqueName(name);
-        UTF8String suffix("_");
-        suffix += UTF8String(unique);
-        UTF8String partPath(path);
-        partPath.Insert(position, suffix);
-        if (FoldAsciiCase(UTF16String(partPath).Str()) != foldedTextureFolder &&
-            foldedPartFileNames.insert(FoldAsciiCase(unique.Str())).second) {
-            return partPath;
+        const UTF8String objPath = PartObjPath(path, unique);
+        const UTF16String obj(objPath);
+        const UTF16String mtl(MtlPath(objPath));
+        if (!writtenPaths.Holds(obj) && !writtenPaths.Holds(mtl)) {
+            writtenPaths.Add(obj);
+            writtenPaths.Add(mtl);
+            return objPath;
         }
     }
 }

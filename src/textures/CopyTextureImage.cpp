@@ -4,7 +4,6 @@
 #include "names/NativePath.h"
 #include "textures/CopyNewFile.h"
 #include "textures/SameFileContents.h"
-#include "writer/NameSanitizer.h"
 
 #include "StringUtil.h"
 

@@ -1,6 +1,6 @@
 #include "writer/MaterialNameTable.h"
 
-#include "writer/NameSanitizer.h"
+#include "names/DerivedNames.h"
 
 #include "Color.h"
 #include "StringUtil.h"

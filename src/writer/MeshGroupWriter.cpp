@@ -1,8 +1,8 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "names/DerivedNames.h"
 #include "writer/DiffuseTextureLookup.h"
 #include "writer/LineFormatter.h"
-#include "writer/NameSanitizer.h"
 
 #include "IdSetSet.h"
 

@@ -1,7 +1,8 @@
 #include "consumer/OBJConsumerImpl.h"
 
+#include "names/DerivedNames.h"
+
 #include "writer/LineFormatter.h"
-#include "writer/NameSanitizer.h"
 #include "writer/ReplacingFile.h"
 
 #include "LocaleHelper.h"
@@ -12,45 +13,6 @@
 #include <string>
 
 namespace Orvex {
-
-namespace {
-
-// The OBJ path with the file name's extension replaced by ".mtl", or with
-// ".mtl" appended when the file name has none; a '.' in a folder name is never
-// taken for the extension. Spaces in the MTL file's name become "_": the
-// "mtllib" line separates several libraries by spaces, so readers would look
-// for each word of "mtllib my model.mtl" as a library of its own and find no
-// materials at all. Control characters become "_" too, so a line break in the
-// host's file name cannot split the "mtllib" line, and so does '\' outside
-// Windows, where it belongs to the file name (SanitizeDerivedFileName).
-//
-// An OBJ file whose extension already is ".mtl", in any case, keeps it and
-// gets ".mtl" appended (scene.mtl gives scene.mtl.mtl): replacing it would
-// name the OBJ file itself, and the library would be written over it.
-UTF8String MtlPath(const UTF8String& objPath) {
-    const std::string& text = objPath.Str();
-#if defined(_WIN32)
-    const char* const separators = "/\\:";
-#else
-    const char* const separators = "/";
-#endif
-    const std::size_t separator = text.find_last_of(separators);
-    const std::size_t fileNameStart = separator == std::string::npos ? 0 : separator + 1;
-    const std::size_t dot = text.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot >= fileNameStart;
-    const bool extensionIsMtl =
-        hasExtension && text.size() - dot == 4 &&
-        std::equal(text.begin() + static_cast<std::ptrdiff_t>(dot), text.end(), ".mtl",
-                   [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-    const std::size_t nameEnd = hasExtension && !extensionIsMtl ? dot : text.size();
-    std::string name = UTF8String(SanitizeDerivedFileName(UTF16String(UTF8String(
-                                      text.substr(fileNameStart, nameEnd - fileNameStart)))))
-                           .Str();
-    std::replace(name.begin(), name.end(), ' ', '_');
-    return UTF8String(text.substr(0, fileNameStart) + name + ".mtl");
-}
-
-} // namespace
 
 // The order around the end of a file: the OBJ file is closed, its close
 // checked, and it replaces what was at its path before it counts in
