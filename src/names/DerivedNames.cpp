@@ -100,12 +100,16 @@ UTF8String MtlPath(const UTF8String& objPath) {
     const std::size_t dot = text.rfind('.');
     const bool hasExtension = dot != std::string::npos && dot >= fileNameStart;
     const std::size_t nameEnd = hasExtension && !IsMtlExtension(text, dot) ? dot : text.size();
-    std::string name = UTF8String(SanitizeDerivedFileName(UTF16String(UTF8String(
-                                      text.substr(fileNameStart, nameEnd - fileNameStart)))))
-                           .Str();
-    std::replace(name.begin(), name.end(), ' ', '_');
+    const std::string name =
+        MtlNameStem(UTF8String(text.substr(fileNameStart, nameEnd - fileNameStart))).Str();
     return UTF8String(text.substr(0, fileNameStart) +
                       CutAtCharacterBoundary(name, maxFileNameBytes - 4) + ".mtl");
+}
+
+UTF8String MtlNameStem(const UTF8String& objNameStem) {
+    std::string name = UTF8String(SanitizeDerivedFileName(UTF16String(objNameStem))).Str();
+    std::replace(name.begin(), name.end(), ' ', '_');
+    return UTF8String(std::move(name));
 }
 
 std::size_t PartSuffixPosition(const std::string& fileName) {

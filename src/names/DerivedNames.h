@@ -93,6 +93,11 @@ std::wstring FoldAsciiCase(std::wstring text);
 // cut before ".mtl".
 UTF8String MtlPath(const UTF8String& objPath);
 
+// The part of an MTL library's name that comes from the OBJ file's name: the
+// name as given, with spaces and the characters SanitizeDerivedFileName
+// replaces turned into "_".
+UTF8String MtlNameStem(const UTF8String& objNameStem);
+
 // A part's name as it goes into its file name: control characters, spaces,
 // path separators and the characters Windows refuses in file names ('*', '?',
 // '"', '<', '>', '|' and ':', which would even open an alternate data stream)

@@ -4,6 +4,8 @@
 #include "ModelError.h"
 #include "PathText.h"
 
+#include "names/DerivedNames.h"
+
 #include <boost/filesystem/operations.hpp>
 
 namespace orvex_export {
@@ -14,32 +16,6 @@ namespace {
 
 std::string Quoted(const std::string& path) {
     return "'" + path + "'";
-}
-
-// The plug-in's MTL file names have spaces and control characters (C0, DEL
-// and C1; and '\' outside Windows) as '_', so that an "mtllib" line names
-// one file.
-std::string DerivedFileName(const std::string& name) {
-#if defined(_WIN32)
-    const bool backslashInName = false;
-#else
-    const bool backslashInName = true;
-#endif
-    std::string derived;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const unsigned char byte = static_cast<unsigned char>(name[i]);
-        const bool c1 = byte == 0xC2 && i + 1 < name.size() &&
-                        static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
-                        static_cast<unsigned char>(name[i + 1]) <= 0x9F;
-        if (name[i] == ' ' || byte < 0x20 || byte == 0x7F || c1 ||
-            (name[i] == '\\' && backslashInName)) {
-            derived += '_';
-            i += c1 ? 1 : 0;
-        } else {
-            derived += name[i];
-        }
-    }
-    return derived;
 }
 
 bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) {
@@ -55,10 +31,10 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) 
     return true;
 }
 
-// OUTPUT is not the only file an export writes: beside it goes its MTL file
-// (OUTPUT's name before its final ".obj", as DerivedFileName makes it, with
-// ".mtl"), and under --per-part the part files instead, named with "_<part>"
-// inserted before the first ".obj" of OUTPUT's name, each with its MTL file.
+// OUTPUT is not the only file an export writes: beside it goes its MTL file,
+// and under --per-part the part files instead, named with "_<part>" inserted
+// before the first ".obj" of OUTPUT's name, each with its MTL file; the
+// plug-in's own naming rules (names/DerivedNames.h) give both.
 // A file the model reads that is one of them, or OUTPUT itself, would be
 // written over while it is read. `read` is described to the user as `what`.
 void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, const fs::path& output,
@@ -70,14 +46,13 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
     const std::string outputName = Utf8FromPath(output.filename());
     const std::string shownFolder =
         commandLine.output.substr(0, commandLine.output.size() - outputName.size());
-    const std::string mtlName =
-        DerivedFileName(outputName.substr(0, outputName.size() - 4)) + ".mtl";
+    const std::string mtlName = Orvex::MtlPath(Orvex::UTF8String(outputName)).Str();
     const fs::path mtl = output.parent_path() / PathFromUtf8(mtlName);
     if (fs::exists(mtl) && fs::equivalent(read, mtl)) {
         throw ModelError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
                          Quoted(shownFolder + mtlName) + " is " + what);
     }
-    const std::string prefix = outputName.substr(0, outputName.find(".obj"));
+    const std::string prefix = outputName.substr(0, Orvex::PartSuffixPosition(outputName));
     if (!commandLine.perPart ||
         !fs::equivalent(fs::absolute(read).parent_path(), output.parent_path())) {
         return;
@@ -85,7 +60,10 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
     const std::string inputName = Utf8FromPath(read.filename());
     const bool partFileName =
         EndsWithIgnoringCase(inputName, ".obj") || EndsWithIgnoringCase(inputName, ".mtl");
-    for (const std::string& start : {prefix + "_", DerivedFileName(prefix) + "_"}) {
+    // The part's MTL file's name starts as the plug-in derives it from the
+    // part file's name.
+    const std::string mtlPrefix = Orvex::MtlNameStem(Orvex::UTF8String(prefix)).Str();
+    for (const std::string& start : {prefix + "_", mtlPrefix + "_"}) {
         if (partFileName && inputName.compare(0, start.size(), start) == 0) {
             throw ModelError("cannot write " + Quoted(commandLine.output) +
                              " part by part: its part files " +
