@@ -19,16 +19,28 @@ class OBJConsumerImpl;
 // path and the part's name. Consumed textures are copied at once into the
 // texture folder, a folder beside the output named after it.
 //
+// Every OBJ and MTL file is written beside its path under a temporary name
+// ("<file name>.orvex-tmp-<16 hex digits>") and takes the path's place only
+// once complete, so a failed or interrupted export leaves what was there
+// before.
+//
 // Errors: a file that can't be opened or written completely raises
 // Orvex::FileException; file-system failures while textures are copied raise
 // boost::filesystem::filesystem_error. Nothing is caught: exceptions leave the
 // call for the host to handle, and the consumer stays usable.
+//
+// Outside a run (before BeginProcess, after EndProcess) there is nowhere to
+// keep objects: every Consume does nothing, keeps nothing and gives
+// ConsumptionReleasesObject.
 class ORVEX_OBJ_CONSUMER_EXPORT OBJConsumer : public IConsumer {
 public:
     // options must not be null; the host keeps it alive for the consumer's
     // whole life, and the consumer never deletes it. Chooses the texture folder
     // (a file-system query; nothing is created) and builds the modeling-service
-    // request from the options as they are now.
+    // request from the options as they are now. Throws
+    // boost::filesystem::filesystem_error when the query fails for another
+    // reason than a missing entry (a folder on the way that can't be
+    // searched, for example); no consumer is made then.
     OBJConsumer(const UTF16String& outputPath, OBJConsumerOptions* options);
     OBJConsumer(const OBJConsumer&) = delete;
     OBJConsumer& operator=(const OBJConsumer&) = delete;
