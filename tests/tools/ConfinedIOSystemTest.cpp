@@ -100,6 +100,21 @@ TEST_F(ConfinedIOSystemTest, FollowsLinksToWhereTheyLead) {
     EXPECT_EQ(Verdict(files, Path("models/oak.png")), Path("models/sub/wood.png"));
 }
 
+// assimp passes on a glTF buffer's URI as written: "missing/../linked/x"
+// opened /elsewhere/x through the link "linked" when ".." was taken
+// lexically.
+TEST_F(ConfinedIOSystemTest, DotDotAfterAMissingFolderHidesNoLink) {
+    fs::create_symlink(temp.Path() / "elsewhere", temp.Path() / "models" / "linked");
+    ConfinedIOSystem files = Files();
+    for (const char* path :
+         {"models/missing/../linked/secret.txt", "models/sub/missing/../../linked/secret.txt"}) {
+        EXPECT_THAT(Verdict(files, Path(path)), ::testing::Not(HasSubstr("secret.txt"))) << path;
+        EXPECT_EQ(files.Open(Path(path).string().c_str(), "rb"), nullptr) << path;
+    }
+    EXPECT_THAT(Verdict(files, Path("models/sub/../linked/secret.txt")), HasSubstr("refused"));
+    EXPECT_THAT(files.FilesRead(), IsEmpty());
+}
+
 TEST_F(ConfinedIOSystemTest, TheModelFileIsReadWhereverItsLinkLeads) {
     WriteFile(temp.Path() / "elsewhere" / "real.obj", "v 0 0 0\n");
     fs::create_symlink(temp.Path() / "elsewhere" / "real.obj",

@@ -35,10 +35,13 @@ bool SameComponent(const fs::path& one, const fs::path& other) {
 #endif
 }
 
-// The path with links and "." and ".." resolved as far as it exists, the
-// rest taken as it is written.
+// The path with links, "." and ".." resolved; an error when it does not
+// exist. Only the file system may resolve a "..": taken lexically after a
+// missing folder, as weakly_canonical does, "missing/../link/file" would
+// keep "link" unresolved, and a link out of the roots would pass for a
+// folder below them.
 fs::path RealPath(const fs::path& path, boost::system::error_code& error) {
-    return fs::weakly_canonical(fs::absolute(path), error);
+    return fs::canonical(fs::absolute(path), error);
 }
 
 } // namespace
