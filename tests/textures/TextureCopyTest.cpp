@@ -2,7 +2,7 @@
 #include "TexturePaths.h"
 
 #include "consumer/OBJConsumerImpl.h"
-#include "names/NativePath.h"
+#include "names/DerivedNames.h"
 
 #include "MemoryMaterialTexture.h"
 
