@@ -22,7 +22,6 @@
 #include "OBJConsumer.h"
 
 #include "MemoryScene.h"
-#include "TestScenes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace Orvex;
-using namespace orvex_test;
 
 constexpr std::uint32_t gridColumns = 1000;
 
@@ -131,15 +129,46 @@ void AddGridMesh(MemoryScene& scene, std::uint32_t facetCount, bool generated) {
     }
 }
 
+// The host's text for a path.
+UTF16String HostText(const fs::path& path) {
+    return UTF16String(UTF8String(path.u8string()));
+}
+
+// A triangle with a normal and three texture vertices, referring to all of
+// them.
+MemoryPolygonMesh& AddTriangle(MemoryScene& scene, const std::string& id) {
+    MemoryPolygonMesh& mesh = scene.AddMesh(id.c_str(), L"Triangle");
+    mesh.AddVertex(0, 0, 0);
+    mesh.AddVertex(1, 0, 0);
+    mesh.AddVertex(0, 1, 0);
+    mesh.AddNormal(0, 0, 1);
+    MemoryTextureCoordinateSet& uv = mesh.AddTextureSet();
+    uv.Add(0, 0);
+    uv.Add(1, 0);
+    uv.Add(0, 1);
+    MemoryMeshFacet& facet = mesh.AddFacet({0, 1, 2});
+    facet.normalIndices = {0, 0, 0};
+    facet.textureIndices = {0, 1, 2};
+    return mesh;
+}
+
+// A part whose one child is childId.
+void AddPart(MemoryScene& scene, const std::string& id, const std::wstring& name,
+             const std::string& childId) {
+    MemoryPart& part = scene.AddPart(id.c_str(), name.c_str());
+    part.children.push_back(childId.c_str());
+}
+
 void AddTriangleParts(MemoryScene& scene, std::uint32_t partCount, const fs::path& image) {
     scene.AddTexture("wood", HostText(image));
-    AddStyle(scene, "oak", L"Oak", "wood");
+    MemoryRenderStyle& oak = scene.AddStyle("oak", L"Oak");
+    oak.diffuse = Color(0.5, 0.25, 1.0);
+    oak.diffuseTextureId = "wood";
     for (std::uint32_t i = 0; i < partCount; ++i) {
         const std::string id = std::to_string(i);
-        MemoryPolygonMesh& mesh = AddTriangle(scene, ("mesh" + id).c_str(), L"Triangle");
+        MemoryPolygonMesh& mesh = AddTriangle(scene, "mesh" + id);
         mesh.renderStyleIds.AddWithUniquenessCheck("oak");
-        AddPart(scene, ("part" + id).c_str(), (L"Part " + std::to_wstring(i)).c_str(),
-                ("mesh" + id).c_str());
+        AddPart(scene, "part" + id, L"Part " + std::to_wstring(i), "mesh" + id);
     }
 }
 
@@ -154,7 +183,7 @@ void AddSameNamedImages(MemoryScene& scene, std::uint32_t count, const fs::path&
         std::ofstream(folder / "wood.png", std::ios::binary) << pixels;
         scene.AddTexture(("wood" + std::to_string(i)).c_str(), HostText(folder / "wood.png"));
     }
-    AddTriangle(scene, "mesh", L"Triangle");
+    AddTriangle(scene, "mesh");
     AddPart(scene, "part", L"Part", "mesh");
 }
 
