@@ -321,6 +321,23 @@ TEST_F(ExportFault, LinksAtTheOutputPathsAreReplacedAndTheirTargetsUntouched) {
     EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
 }
 
+// The file that takes an earlier export's place keeps that file's mode, as a
+// file written in place would: a library kept private stays private.
+TEST_F(ExportFault, ReplacedFilesKeepTheEarlierFilesPermissions) {
+    WriteFile(out / "model.obj", "earlier export\n");
+    WriteFile(out / "model.mtl", "earlier library\n");
+    fs::permissions(out / "model.obj", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(out / "model.mtl", fs::perms::owner_all | fs::perms::group_read);
+    MakeConsumer(out / "model.obj");
+    scene.Translate(*consumer);
+
+    ExpectWholeObj(out / "model.obj", 1);
+    EXPECT_EQ(fs::status(out / "model.obj").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(out / "model.mtl").permissions(),
+              fs::perms::owner_all | fs::perms::group_read);
+}
+
 // A consumer whose host, in the middle of a group, lets a second consumer
 // export another scene to the same path: each leaves a whole file of its own
 // while it is the last to write, and never a mix of both.
