@@ -13,8 +13,9 @@
 # it started when it can't get there. It needs root, because slurmd runs
 # every job as its user; run as anyone else it says so and exits with 77.
 # DIR is made searchable (not readable) by every user, as munged requires of
-# the folders above its socket. stop ends the daemons by their pid files, and only processes that are
-# still the daemon the pid file names.
+# the folders above its socket. stop cancels the jobs still running, then
+# ends the daemons by their pid files, and only processes that are still the
+# daemon the pid file names.
 # The bash -c scripts below take their values as "$1", not by expansion.
 # shellcheck disable=SC2016
 set -euo pipefail
@@ -82,8 +83,20 @@ stop_daemons() {
     done
 }
 
+# cancel_jobs: cancels every job of the cluster and waits, within bounds,
+# until none is listed. A job step (its slurmstepd and the export under it)
+# outlives slurmd, and would go on writing after the cluster is gone.
+cancel_jobs() {
+    running_daemon "$dir/run/slurmctld.pid" slurmctld >/dev/null || return 0
+    export SLURM_CONF=$dir/slurm.conf
+    [ -n "$(squeue -h -o %i 2>/dev/null)" ] || return 0
+    scancel --partition=local || echo "$program: scancel failed" >&2
+    wait_for 30 "the cancelled jobs to end" bash -c '[ -z "$(squeue -h -o %i)" ]' || true
+}
+
 # munged goes last: the Slurm daemons still sign messages as they go.
 stop() {
+    cancel_jobs
     stop_daemons "$dir/run/slurmd.pid" slurmd "$dir/run/slurmctld.pid" slurmctld
     stop_daemons "$dir/run/munged.pid" munged
 }

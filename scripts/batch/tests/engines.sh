@@ -151,6 +151,24 @@ else
     [ ${#tasks[@]} -eq 3 ] || fail "Slurm: ${#tasks[@]} task logs, not 3"
     grep -q 'submitted 5 models as job [0-9]* [0-9]*$' "$work/slurm.summary" ||
         fail "Slurm: not two arrays: $(head -n 1 "$work/slurm.summary")"
+
+    # StoppedClusterLeavesNoJobRunning: a job still running when the cluster
+    # stops ends with it, as a batch cut short by a timeout would.
+    sleeper=$work/sleeper.pid
+    # shellcheck disable=SC2016 # the job's own shell expands them
+    ORVEX_SLEEPER=$sleeper sbatch --output=/dev/null --wrap 'echo $$ >"$ORVEX_SLEEPER"; exec sleep 600' >/dev/null
+    for _ in $(seq 1 150); do
+        [ -s "$sleeper" ] && break
+        sleep 0.2
+    done
+    "$batch/local-slurm.sh" stop "$cluster" || fail "the local Slurm did not stop"
+    cluster=
+    if [ ! -s "$sleeper" ]; then
+        fail "Slurm: the sleeping job did not start"
+    elif pid=$(cat -- "$sleeper") && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = sleep ]; then
+        fail "Slurm: a job (pid $pid) still runs after local-slurm.sh stop"
+        kill -- "$pid"
+    fi
 fi
 
 if [ "$failures" -gt 0 ]; then
