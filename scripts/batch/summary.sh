@@ -22,6 +22,17 @@ program=${0##*/}
 manifest=$(manifest_absolute "$1") || exit 2
 manifest_read "$manifest" check >/dev/null || exit 2
 
+# shown TEXT: sets shown to TEXT, or to TEXT quoted as the shell would write
+# it when it holds a control character (C0, DEL or C1), so that a model's
+# file name can't send escape sequences to the terminal.
+shown() {
+    if [[ $1 == *[[:cntrl:]]* || $1 == *$'\xc2'[$'\x80'-$'\x9f']* ]]; then
+        printf -v shown '%q' "$1"
+    else
+        shown=$1
+    fi
+}
+
 converted=0
 failed=0
 worst=0
@@ -45,10 +56,14 @@ while IFS= read -r line; do
         if [ "$status" -gt 128 ] && signal=$(kill -l $((status - 128)) 2>/dev/null); then
             reason="${reason:+$reason; }ended by SIG$signal"
         fi
-        printf 'failed (status %d): %s: %s\n' "$status" "$input" "$reason"
+        shown "$reason"
+        reason=$shown
+        shown "$input"
+        printf 'failed (status %d): %s: %s\n' "$status" "$shown" "$reason"
     else
         status=1
-        printf 'failed: %s: no status recorded (the export did not finish)\n' "$input"
+        shown "$input"
+        printf 'failed: %s: no status recorded (the export did not finish)\n' "$shown"
     fi
     if [ "$status" -gt "$worst" ]; then worst=$status; fi
 done < <(manifest_read "$manifest" list)

@@ -118,6 +118,16 @@ expect_status 139 "summary of a crash" "$batch/summary.sh" crash.tsv
 grep -qF "failed (status 139): $work/crash.ply: fake: error: made to fail; ended by SIGSEGV" out ||
     fail "summary of a crash: $(cat out)"
 
+# SummaryShowsNoControlCharacter: a file name with an escape sequence (an
+# archive can carry one) is shown quoted, not sent to the terminal.
+escape=$'\e]0;owned\a \xc2\x9b2J'
+printf '%s\t%s\n' "fail-1 $escape.ply" "escape.obj" >escape.tsv
+expect_status 1 "an escape sequence" "$batch/convert-one.sh" escape.tsv 1
+expect_status 1 "summary of an escape sequence" "$batch/summary.sh" escape.tsv
+! LC_ALL=C grep -q -e '[[:cntrl:]]' -e $'\xc2[\x80-\x9f]' out ||
+    fail "summary of an escape sequence: printed a control character: $(cat -v out)"
+grep -qF 'owned' out || fail "summary of an escape sequence: the model is not named: $(cat -v out)"
+
 # --- malformed manifests: the file and line named, status 2
 malformed=(
     "no TAB between|a.ply b.obj"
