@@ -71,6 +71,21 @@ manifest_read() {
         }' <"$manifest"
 }
 
+# manifest_start_run MANIFEST: what a runner does before it converts the
+# models: checks the manifest, removes the status files of an earlier run
+# (they would speak for models this run doesn't reach) and prints the number
+# of models. Fails, saying why, when the manifest is malformed or names none.
+manifest_start_run() {
+    local manifest=$1 count
+    count=$(manifest_read "$manifest" check) || return 1
+    if [ "$count" -eq 0 ]; then
+        echo "${0##*/}: $manifest names no models" >&2
+        return 1
+    fi
+    manifest_read "$manifest" list | awk -F '\t' '{ print $3 ".status" }' | xargs -r -d '\n' rm -f --
+    echo "$count"
+}
+
 # manifest_absolute MANIFEST: prints the manifest's absolute path, symbolic
 # links resolved, or says why it can't be read.
 manifest_absolute() {

@@ -50,15 +50,7 @@ command -v parallel >/dev/null || {
     echo "$program: needs GNU parallel (Debian package parallel)" >&2
     exit 2
 }
-count=$(manifest_read "$manifest" check) || exit 2
-if [ "$count" -eq 0 ]; then
-    echo "$program: $manifest names no models" >&2
-    exit 2
-fi
-
-# Status files of an earlier run would speak for models this run doesn't
-# reach.
-manifest_read "$manifest" list | awk -F '\t' '{ print $3 ".status" }' | xargs -r -d '\n' rm -f --
+count=$(manifest_start_run "$manifest") || exit 2
 
 # Everything that comes from the user travels as an input value, which GNU
 # parallel quotes for the shell (a remote one too), and never inside the

@@ -58,15 +58,7 @@ for command in sbatch squeue scontrol; do
         exit 2
     }
 done
-count=$(manifest_read "$manifest" check) || exit 2
-if [ "$count" -eq 0 ]; then
-    echo "$program: $manifest names no models" >&2
-    exit 2
-fi
-
-# Status files of an earlier run would speak for models this run doesn't
-# reach.
-manifest_read "$manifest" list | awk -F '\t' '{ print $3 ".status" }' | xargs -r -d '\n' rm -f --
+count=$(manifest_start_run "$manifest") || exit 2
 
 # Array indices run below MaxArraySize, so a long manifest goes in several
 # arrays, each told where its models start.
