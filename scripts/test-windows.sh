@@ -74,7 +74,13 @@ if [ "$(cat "$deps/built" 2>/dev/null)" != "$deps_key" ]; then
     )
     apt-get "${apt_options[@]}" update
     mkdir -p "$deps/source"
-    (cd "$deps/source" && apt-get "${apt_options[@]}" source --download-only "boost1.74=$boost_version")
+    # The sources of the installed headers' version; should the archive have
+    # moved on from it, its current version.
+    if ! (cd "$deps/source" &&
+        apt-get "${apt_options[@]}" source --download-only "boost1.74=$boost_version"); then
+        echo "test-windows: boost1.74 $boost_version is gone from the archive; taking its current version"
+        (cd "$deps/source" && apt-get "${apt_options[@]}" source --download-only boost1.74)
+    fi
 
     # Only libs/filesystem/src, with those of Debian's patches that touch it.
     boost_source=$deps/source/boost
@@ -96,6 +102,7 @@ if [ "$(cat "$deps/built" 2>/dev/null)" != "$deps_key" ]; then
     cmake --build "$deps/build" -j "$jobs"
     cmake --install "$deps/build" >/dev/null
     echo "$deps_key" >"$deps/built"
+    echo "test-windows: dependencies built in ${SECONDS} s"
 fi
 
 echo "== Windows build"
@@ -105,7 +112,8 @@ cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs"
 
 echo "== Windows tests under Wine"
-# The Wine server of the build's prefix outlives the last test by a few
-# seconds; it is stopped with the script.
+# The tests start one Wine server for the build's prefix and stop it at the
+# end; should the run break off before, the script stops it.
 trap 'WINEPREFIX="$build/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+echo "test-windows: done in ${SECONDS} s"
