@@ -25,9 +25,13 @@ mkdir -p "$(dirname "$output")"
 
 folder=$(cd "$(dirname "$output")" && pwd)
 obj="$folder/$(basename "$output")"
-mtl="${obj%.*}.mtl"
+# The MTL file is the one the OBJ file's mtllib line names: its name may
+# differ from the OBJ file's in more than the extension (MODEL.OBJ gives
+# MODEL.mtl, "my model.obj" gives my_model.mtl).
+mtllib=$(grep -m1 '^mtllib ' "$obj" | cut -d' ' -f2- || true)
+mtl=${mtllib:+$folder/$mtllib}
 echo "OBJ file:       $obj"
-if [ -f "$mtl" ]; then
+if [ -n "$mtl" ] && [ -f "$mtl" ]; then
     echo "MTL file:       $mtl"
     # The texture folder is the one the MTL file's maps point into.
     map=$(grep -m1 -E '^map_K[ads] ' "$mtl" | cut -d' ' -f2- || true)

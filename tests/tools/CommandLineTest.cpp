@@ -14,6 +14,7 @@
 namespace orvex_test {
 namespace {
 
+using orvex_export::Axis;
 using orvex_export::CommandLine;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -34,6 +35,10 @@ void ExpectSame(const CommandLine& parsed, const CommandLine& expected) {
     EXPECT_EQ(parsed.maxMemoryBytes, expected.maxMemoryBytes);
     EXPECT_EQ(parsed.textureRoots, expected.textureRoots);
     EXPECT_EQ(parsed.maxTextureBytes, expected.maxTextureBytes);
+    EXPECT_EQ(parsed.axes.up, expected.axes.up);
+    EXPECT_EQ(parsed.axes.forward, expected.axes.forward);
+    EXPECT_EQ(parsed.scale, expected.scale);
+    EXPECT_EQ(parsed.triangulate, expected.triangulate);
 }
 
 struct ParseCase {
@@ -95,6 +100,59 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NumbersInExponentForm",
                   {"--timeout", "1e1", "a.gltf", "b.obj"},
                   [](CommandLine& c) { c.timeoutSeconds = 10; }},
+        ParseCase{"BothAxes",
+                  {"--up-axis", "Z", "a.gltf", "b.obj", "--forward-axis", "Y"},
+                  [](CommandLine& c) {
+                      c.axes.up = Axis::Z;
+                      c.axes.forward = Axis::Y;
+                  }},
+        ParseCase{"NegativeAxesAfterAnEqualsSignOrAsTheirOwnArgument",
+                  {"--up-axis=-X", "--forward-axis", "-Y", "a.gltf", "b.obj"},
+                  [](CommandLine& c) {
+                      c.axes.up = Axis::NegativeX;
+                      c.axes.forward = Axis::NegativeY;
+                  }},
+        ParseCase{"AxesInLowerCase",
+                  {"--up-axis", "z", "--forward-axis", "-y", "a.gltf", "b.obj"},
+                  [](CommandLine& c) {
+                      c.axes.up = Axis::Z;
+                      c.axes.forward = Axis::NegativeY;
+                  }},
+        // Blender's exporters: the default forward -Z moves on to X.
+        ParseCase{"UpAxisAloneOnTheForwardLine",
+                  {"--up-axis", "Z", "a.gltf", "b.obj"},
+                  [](CommandLine& c) {
+                      c.axes.up = Axis::Z;
+                      c.axes.forward = Axis::X;
+                  }},
+        ParseCase{"UpAxisAloneOffTheForwardLine",
+                  {"--up-axis", "-X", "a.gltf", "b.obj"},
+                  [](CommandLine& c) {
+                      c.axes.up = Axis::NegativeX;
+                      c.axes.forward = Axis::NegativeZ;
+                  }},
+        // The default up Y moves on to Z.
+        ParseCase{"ForwardAxisAloneOnTheUpLine",
+                  {"--forward-axis", "-Y", "a.gltf", "b.obj"},
+                  [](CommandLine& c) {
+                      c.axes.up = Axis::Z;
+                      c.axes.forward = Axis::NegativeY;
+                  }},
+        ParseCase{"ScaleAndTriangulate",
+                  {"a.gltf", "--scale", "0.01", "b.obj", "--triangulate"},
+                  [](CommandLine& c) {
+                      c.scale = 0.01;
+                      c.triangulate = true;
+                  }},
+        ParseCase{"ScaleInExponentForm",
+                  {"--scale=2.5e-3", "a.gltf", "b.obj"},
+                  [](CommandLine& c) { c.scale = 2.5e-3; }},
+        ParseCase{"UpperCaseObjOutput",
+                  {"a.gltf", "MODEL.OBJ"},
+                  [](CommandLine& c) { c.output = "MODEL.OBJ"; }},
+        ParseCase{"MixedCaseObjOutput",
+                  {"a.gltf", "out/Model.Obj"},
+                  [](CommandLine& c) { c.output = "out/Model.Obj"; }},
         ParseCase{"DoubleDashEndsTheOptions",
                   {"--quiet", "--", "-model.ply", "--per-part.obj"},
                   [](CommandLine& c) {
@@ -206,6 +264,51 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"TimeoutWithUnit",
                   {"--timeout", "5s", "a.gltf", "b.obj"},
                   "--timeout needs a positive number of seconds, not '5s'"},
+        UsageCase{"UpAxisUnknown",
+                  {"--up-axis", "W", "a.gltf", "b.obj"},
+                  "--up-axis needs one of X Y Z -X -Y -Z, not 'W'"},
+        UsageCase{"UpAxisWithAPlusSign",
+                  {"--up-axis", "+Z", "a.gltf", "b.obj"},
+                  "--up-axis needs one of X Y Z -X -Y -Z, not '+Z'"},
+        UsageCase{"ForwardAxisEmpty",
+                  {"--forward-axis=", "a.gltf", "b.obj"},
+                  "--forward-axis needs one of X Y Z -X -Y -Z, not ''"},
+        UsageCase{"ForwardAxisTwoAxes",
+                  {"--forward-axis", "XY", "a.gltf", "b.obj"},
+                  "--forward-axis needs one of X Y Z -X -Y -Z, not 'XY'"},
+        UsageCase{"AxesOppositeOnOneLine",
+                  {"--up-axis", "Y", "--forward-axis", "-Y", "a.gltf", "b.obj"},
+                  "--up-axis Y and --forward-axis -Y lie on one line; they must be at right "
+                  "angles"},
+        UsageCase{"AxesTheSame",
+                  {"a.gltf", "b.obj", "--up-axis=z", "--forward-axis=Z"},
+                  "--up-axis Z and --forward-axis Z lie on one line; they must be at right "
+                  "angles"},
+        UsageCase{"ScaleWithADecimalComma",
+                  {"--scale", "0,5", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not '0,5'"},
+        UsageCase{"ScaleZero",
+                  {"--scale", "0", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not '0'"},
+        UsageCase{"ScaleNegative",
+                  {"--scale=-2", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not '-2'"},
+        UsageCase{"ScaleInfinite",
+                  {"--scale", "inf", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not 'inf'"},
+        UsageCase{"ScalePastTheLargestDouble",
+                  {"--scale", "1e400", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not '1e400'"},
+        UsageCase{"ScaleNotANumber",
+                  {"--scale", "NaN", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not 'NaN'"},
+        UsageCase{"ScaleHexadecimal",
+                  {"--scale", "0x10", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not '0x10'"},
+        UsageCase{"ScaleMissing", {"a.gltf", "b.obj", "--scale"}, "--scale: 1 required F missing"},
+        UsageCase{"TriangulateWithAValue",
+                  {"--triangulate=no", "a.gltf", "b.obj"},
+                  "--triangulate takes no value, not '--triangulate=no'"},
         UsageCase{"MaxMemoryNegative",
                   {"--max-memory", "-5", "a.gltf", "b.obj"},
                   "--max-memory needs a positive whole number of bytes, not '-5'"},
@@ -250,7 +353,10 @@ TEST(CommandLine, NumbersTakeAPointUnderADecimalCommaLocale) {
     if (!german.active()) {
         GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup-debian.sh)";
     }
+    EXPECT_EQ(CommandLine::Parse({"--scale", "0.5", "a.gltf", "b.obj"}).scale, 0.5);
     EXPECT_EQ(CommandLine::Parse({"--timeout", "0.5", "a.gltf", "b.obj"}).timeoutSeconds, 0.5);
+    EXPECT_THROW(CommandLine::Parse({"--scale", "0,5", "a.gltf", "b.obj"}),
+                 orvex_export::UsageError);
     EXPECT_THROW(CommandLine::Parse({"--timeout", "0,5", "a.gltf", "b.obj"}),
                  orvex_export::UsageError);
 }
@@ -262,7 +368,8 @@ TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
     EXPECT_THAT(help.out, StartsWith("Usage: orvex-obj-export [OPTIONS] INPUT OUTPUT.obj\n"));
     for (const char* option :
          {"--per-part", "-q,--quiet", "--timeout SECONDS", "--max-memory BYTES",
-          "--texture-root DIR", "--max-texture-bytes N", "-h,--help", "--version"}) {
+          "--texture-root DIR", "--max-texture-bytes N", "--up-axis AXIS", "--forward-axis AXIS",
+          "--scale F", "--triangulate", "-h,--help", "--version"}) {
         EXPECT_THAT(help.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
     }
     EXPECT_THAT(help.out, HasSubstr("Exit status:\n  0     the export succeeded\n"));

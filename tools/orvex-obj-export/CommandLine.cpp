@@ -39,7 +39,16 @@ const char* const description =
     "\n"
     "A model reads only regular files below its own folder (links resolved) and\n"
     "below each --texture-root; whatever else it names is refused with a warning.\n"
-    "Only image files are copied as textures.\n";
+    "Only image files are copied as textures.\n"
+    "\n"
+    "The model keeps the axes assimp gives it unless --up-axis or --forward-axis\n"
+    "asks for others. assimp's convention is +Y up and -Z forward (the model's\n"
+    "front faces +Z, as in glTF); it turns Collada models to +Y up and takes\n"
+    "glTF, FBX, OBJ, PLY, STL and most other formats as they are. Given one\n"
+    "axis, the other keeps its default (Y up, -Z forward) unless that lies on\n"
+    "the same line, and then moves on to the next of X Y Z -X -Y -Z, as in\n"
+    "Blender's exporters: --up-axis Z alone gives X forward; for Z up with the\n"
+    "front facing -Y, Blender's own axes, give --up-axis Z --forward-axis Y.\n";
 
 // A positive, finite number read in the classic locale whatever the
 // process's, so "2.5" means the same everywhere and "2,5" nowhere.
@@ -92,9 +101,18 @@ std::string HelpText(const CLI::App* app, const std::string& name, CLI::AppForma
            "\nA failed or interrupted export leaves the files of an earlier one as they were.\n";
 }
 
-// The options, bound to commandLine. Values that need converting are
-// converted by their callbacks, which throw UsageError.
-void DescribeOptions(CLI::App& app, CommandLine& commandLine) {
+Axis AxisOption(const std::string& option, const std::string& value) {
+    const std::optional<Axis> axis = ModelAxes::Parse(value);
+    if (!axis) {
+        throw UsageError(option + " needs one of X Y Z -X -Y -Z, not '" + value + "'");
+    }
+    return *axis;
+}
+
+// The options, bound to commandLine, and the axes as given. Values that
+// need converting are converted by their callbacks, which throw UsageError.
+void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis>& upAxis,
+                     std::optional<Axis>& forwardAxis) {
     app.formatter_fn(HelpText);
     app.set_help_flag("-h,--help", "show this help");
     // Unknown options and extra paths are reported by Parse, one at a time.
@@ -151,6 +169,33 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine) {
            "leave out texture images larger than N bytes\n(default 1073741824, 1 GiB)")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--up-axis",
+           [&upAxis](const std::string& value) { upAxis = AxisOption("--up-axis", value); },
+           "the axis the model's up is to lie on, one of\nX Y Z -X -Y -Z (default: the model's "
+           "own)")
+        ->type_name("AXIS")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--forward-axis",
+           [&forwardAxis](const std::string& value) {
+               forwardAxis = AxisOption("--forward-axis", value);
+           },
+           "the axis the model's forward is to lie on, one\nof X Y Z -X -Y -Z (default: the "
+           "model's own)")
+        ->type_name("AXIS")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--scale",
+           [&commandLine](const std::string& value) {
+               commandLine.scale = PositiveNumber("--scale", value, "a positive, finite number");
+           },
+           "multiply every length by F, a positive number\nwith a decimal point (0.01: centimetres "
+           "to\nmetres)")
+        ->type_name("F")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--triangulate", commandLine.triangulate,
+                 "split every polygon into triangles; without\nit polygons stay polygons");
     app.add_flag_callback(
         "--version", [] { throw CLI::CallForVersion(); },
         "show the versions of this program, the plug-in\nand assimp");
@@ -201,18 +246,30 @@ std::vector<std::string> ForCli11(const CLI::App& app, const std::vector<std::st
     return std::vector<std::string>(given.rbegin(), given.rend());
 }
 
+// ".obj" in any case: MODEL.OBJ is as much an OBJ file.
 bool EndsInObj(const std::string& path) {
     const std::string extension = ".obj";
-    return path.size() > extension.size() &&
-           path.compare(path.size() - extension.size(), extension.size(), extension) == 0;
+    if (path.size() <= extension.size()) {
+        return false;
+    }
+    const std::size_t start = path.size() - extension.size();
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const char c = path[start + i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != extension[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
 CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     CommandLine commandLine;
+    std::optional<Axis> upAxis;
+    std::optional<Axis> forwardAxis;
     CLI::App app("", programName);
-    DescribeOptions(app, commandLine);
+    DescribeOptions(app, commandLine, upAxis, forwardAxis);
     std::vector<std::string> given = ForCli11(app, arguments);
     bool missingPaths = false;
     try {
@@ -233,6 +290,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         throw UsageError(app.count("INPUT") == 0 ? "missing INPUT and OUTPUT.obj"
                                                  : "missing OUTPUT.obj");
     }
+    commandLine.axes = ModelAxes::Completed(upAxis, forwardAxis);
+    if (commandLine.axes.OnOneLine()) {
+        throw UsageError(std::string("--up-axis ") + ModelAxes::Name(commandLine.axes.up) +
+                         " and --forward-axis " + ModelAxes::Name(commandLine.axes.forward) +
+                         " lie on one line; they must be at right angles");
+    }
     if (!EndsInObj(commandLine.output)) {
         throw UsageError("OUTPUT must be a path ending in .obj, not '" + commandLine.output + "'");
     }
@@ -241,8 +304,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
 
 std::string CommandLine::UsageText() {
     CommandLine unused;
+    std::optional<Axis> upAxis;
+    std::optional<Axis> forwardAxis;
     CLI::App app("", programName);
-    DescribeOptions(app, unused);
+    DescribeOptions(app, unused, upAxis, forwardAxis);
     return app.help();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelAxes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +29,11 @@ struct CommandLine {
     std::vector<std::string> textureRoots;
     // The largest texture image copied: 1 GiB unless given.
     std::uint64_t maxTextureBytes = std::uint64_t{1} << 30;
+    // The model's own axes unless --up-axis or --forward-axis is given.
+    ModelAxes axes;
+    // The factor for every length; unset: none.
+    std::optional<double> scale;
+    bool triangulate = false;
 
     // Throws UsageError for unknown options, bad values, and missing or
     // extra arguments. Options may come before, between and after the paths;

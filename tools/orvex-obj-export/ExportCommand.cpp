@@ -22,6 +22,7 @@
 #include "OBJConsumer.h"
 #include "OBJConsumerOptions.h"
 #include "OBJConsumerVersion.h"
+#include "UnitScaleSettings.h"
 
 #include <assimp/version.h>
 
@@ -111,6 +112,12 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     Orvex::OBJConsumerOptions options;
     options.SetFileSaveMode(commandLine.perPart ? Orvex::OBJConsumerOptions::FilePerPart
                                                 : Orvex::OBJConsumerOptions::SingleFile);
+    if (commandLine.scale) {
+        Orvex::EditableUnitScaleSettings unitScale;
+        unitScale.SetWantUnitScale(true);
+        unitScale.SetScaleFactor(*commandLine.scale);
+        options.SetUnitScaleSettings(&unitScale);
+    }
     Orvex::OBJConsumer consumer(Orvex::UTF16String(Orvex::UTF8String(commandLine.output)),
                                 &options);
     const ServiceRequest request = ServiceRequest::FromSettings(*consumer.CustomizedServices());
@@ -133,7 +140,10 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     limits.memoryBytes = commandLine.maxMemoryBytes;
     const aiScene* read = nullptr;
     try {
-        read = &reader.Read(commandLine.input, request.triangulate, limits);
+        // The plug-in never asks for triangles (it writes polygons of any
+        // size), so it is the user's --triangulate that asks here.
+        read =
+            &reader.Read(commandLine.input, request.triangulate || commandLine.triangulate, limits);
     } catch (...) {
         warnRefusals();
         throw;
@@ -154,7 +164,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     Orvex::MemoryScene scene;
     std::vector<std::string> warnings;
     SceneConverter::Convert(model, commandLine.input, request, embedded, *files,
-                            commandLine.maxTextureBytes, scene, warnings);
+                            commandLine.maxTextureBytes, scene, warnings, commandLine.axes);
     for (const std::string& warning : warnings) {
         Warn(err, commandLine, warning);
     }

@@ -2,6 +2,8 @@
 
 #include "PathText.h"
 
+#include "names/DerivedNames.h"
+
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
@@ -45,8 +47,10 @@ bool StartsWithStem(const std::string& name, const std::string& stem) {
 
 std::vector<fs::path> LeftoverTemporaryFiles(const fs::path& output) {
     const std::string outputName = Utf8FromPath(output.filename());
-    // The stem that OUTPUT, its MTL file and its part files share.
-    const std::string stem = outputName.substr(0, outputName.find(".obj"));
+    // The stem that OUTPUT, its MTL file and its part files share: up to
+    // where the plug-in puts a part's suffix (before the first ".obj", or
+    // before the extension of MODEL.OBJ).
+    const std::string stem = outputName.substr(0, Orvex::PartSuffixPosition(outputName));
     std::vector<fs::path> leftovers;
     boost::system::error_code error;
     for (fs::directory_iterator entry(output.parent_path(), error);

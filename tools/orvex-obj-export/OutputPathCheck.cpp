@@ -42,7 +42,7 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
     if (fs::exists(output) && fs::equivalent(read, output)) {
         throw ModelError("cannot write " + Quoted(commandLine.output) + ": it is " + what);
     }
-    // OUTPUT's name ends in ".obj" (CommandLine checks it).
+    // OUTPUT's name ends in ".obj" in some case (CommandLine checks it).
     const std::string outputName = Utf8FromPath(output.filename());
     const std::string shownFolder =
         commandLine.output.substr(0, commandLine.output.size() - outputName.size());

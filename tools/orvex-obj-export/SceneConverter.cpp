@@ -50,8 +50,10 @@ public:
 
     // Pre-order, children in their order, with a stack of its own instead
     // of recursion: node trees come as deep as the model makes them.
-    void Walk(const aiNode& root) {
-        std::vector<std::pair<const aiNode*, Matrix>> pending{{&root, Matrix()}};
+    // The axes' rotation stands above the root, so that it goes into every
+    // transform the walk flushes, normals included.
+    void Walk(const aiNode& root, const Matrix& axes) {
+        std::vector<std::pair<const aiNode*, Matrix>> pending{{&root, axes}};
         while (!pending.empty()) {
             const aiNode& node = *pending.back().first;
             const Matrix ancestors = pending.back().second;
@@ -166,12 +168,13 @@ private:
 void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
                              const ServiceRequest& request, EmbeddedTextureFolder& embedded,
                              ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                             Orvex::MemoryScene& scene, std::vector<std::string>& warnings) {
+                             Orvex::MemoryScene& scene, std::vector<std::string>& warnings,
+                             const ModelAxes& axes) {
     const fs::path path = fs::absolute(PathFromUtf8(modelPath));
     const std::string stem = Utf8FromPath(path.stem());
 
     NodeWalk walk(model, request, scene);
-    walk.Walk(*model.mRootNode);
+    walk.Walk(*model.mRootNode, axes.Rotation());
     const std::string leftOut =
         std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
     if (scene.meshes.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelAxes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,11 +39,13 @@ public:
     // modelPath is the model's UTF-8 path; its folder is where relative
     // texture paths start. Texture images are found through `files` and
     // taken up to maxTextureBytes each (TextureResolver). Warnings about what
-    // could not be carried over are appended to warnings.
+    // could not be carried over are appended to warnings. The scene is
+    // turned to `axes` above the root node, whatever the request asks.
     static void Convert(const aiScene& model, const std::string& modelPath,
                         const ServiceRequest& request, EmbeddedTextureFolder& embedded,
                         ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                        Orvex::MemoryScene& scene, std::vector<std::string>& warnings);
+                        Orvex::MemoryScene& scene, std::vector<std::string>& warnings,
+                        const ModelAxes& axes = ModelAxes());
 };
 
 } // namespace orvex_export
