@@ -324,6 +324,9 @@ TEST_F(ExportFault, LinksAtTheOutputPathsAreReplacedAndTheirTargetsUntouched) {
 // The file that takes an earlier export's place keeps that file's mode, as a
 // file written in place would: a library kept private stays private.
 TEST_F(ExportFault, ReplacedFilesKeepTheEarlierFilesPermissions) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows files have no mode bits, only a read-only attribute";
+#endif
     WriteFile(out / "model.obj", "earlier export\n");
     WriteFile(out / "model.mtl", "earlier library\n");
     fs::permissions(out / "model.obj", fs::perms::owner_read | fs::perms::owner_write);
