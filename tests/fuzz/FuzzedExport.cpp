@@ -1,9 +1,9 @@
 #include "FuzzedExport.h"
 
 #include "FuzzedScene.h"
+#include "HostText.h"
 #include "OpenFileCount.h"
 #include "OutputCheck.h"
-#include "TestScenes.h"
 
 #include "OBJConsumer.h"
 

@@ -5,6 +5,7 @@
 
 #include "ExpectThrown.h"
 #include "FailingMesh.h"
+#include "HostText.h"
 #include "OpenFileCount.h"
 #include "OutputCheck.h"
 #include "TempDir.h"
@@ -68,8 +69,8 @@ TEST_F(ConsumerLifetime, DestroyedInTheMiddleOfARun) {
     Begin();
     consumer->Consume(scene.parts[0].get());
     Destroy();
-    EXPECT_THAT(FolderEntries(out), ::testing::ElementsAre("model", "model_Bracket.mtl",
-                                                           "model_Bracket.obj"));
+    EXPECT_THAT(FolderEntries(out),
+                ::testing::ElementsAre("model", "model_Bracket.mtl", "model_Bracket.obj"));
     EXPECT_EQ(ReadFile(out / "model" / "wood.png"), "wood pixels");
 }
 

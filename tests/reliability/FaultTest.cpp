@@ -8,6 +8,7 @@
 #include "ExpectThrown.h"
 #include "FailingMesh.h"
 #include "FileSizeLimit.h"
+#include "HostText.h"
 #include "OpenFileCount.h"
 #include "OutputCheck.h"
 #include "TempDir.h"

@@ -2,6 +2,7 @@
 // break lines: nothing may be written outside the output's folder and its
 // texture folder, and no OBJ or MTL line may be split.
 
+#include "HostText.h"
 #include "OutputCheck.h"
 #include "TempDir.h"
 #include "TestScenes.h"

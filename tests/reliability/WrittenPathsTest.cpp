@@ -4,6 +4,7 @@
 // compare them. After each export every file is whole, every part has an OBJ
 // file of its own, and every "mtllib" and "map_Kd" reaches its own file.
 
+#include "HostText.h"
 #include "OutputCheck.h"
 #include "TempDir.h"
 #include "TestScenes.h"

@@ -1,5 +1,7 @@
+#include "CLocaleScope.h"
+#include "HostText.h"
+#include "OutputCheck.h"
 #include "TempDir.h"
-#include "TexturePaths.h"
 
 #include "consumer/OBJConsumerImpl.h"
 #include "names/DerivedNames.h"
@@ -32,7 +34,7 @@ protected:
     void SetUp() override {
         fs::create_directories(sources);
         fs::create_directories(output);
-        impl = std::make_unique<Orvex::OBJConsumerImpl>(HostPath(output / "model.obj"), &options);
+        impl = std::make_unique<Orvex::OBJConsumerImpl>(HostText(output / "model.obj"), &options);
         impl->BeginProcess(nullptr, nullptr);
     }
     void TearDown() override { impl->EndProcess(); }
@@ -44,7 +46,7 @@ protected:
         return path;
     }
     MemoryMaterialTexture& Texture(const char* id, const fs::path& image) {
-        textures.push_back(std::make_unique<MemoryMaterialTexture>(id, HostPath(image)));
+        textures.push_back(std::make_unique<MemoryMaterialTexture>(id, HostText(image)));
         return *textures.back();
     }
     Orvex::ConsumptionReturnTypeEnum Consume(MemoryMaterialTexture& texture) {
@@ -105,7 +107,7 @@ TEST_F(TextureCopy, TexturesWithoutAnImageFileLeaveNoTrace) {
     }
     EXPECT_TRUE(impl->sceneCache->textureMap.empty());
     EXPECT_FALSE(fs::exists(folder));
-    EXPECT_EQ(EntryNames(output), std::vector<std::string>{});
+    EXPECT_EQ(FolderEntries(output), std::vector<std::string>{});
 }
 
 TEST_F(TextureCopy, OneImageUnderTwoIdsIsCopiedOnce) {
@@ -115,7 +117,7 @@ TEST_F(TextureCopy, OneImageUnderTwoIdsIsCopiedOnce) {
 
     EXPECT_EQ(RelativePath("t1"), "model/wood.png");
     EXPECT_EQ(RelativePath("t2"), "model/wood.png");
-    EXPECT_EQ(EntryNames(folder), std::vector<std::string>{"wood.png"});
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"wood.png"});
 }
 
 TEST_F(TextureCopy, SecondImageOfTheSameNameIsNotShownAsTheFirst) {
@@ -132,7 +134,7 @@ TEST_F(TextureCopy, SecondImageOfTheSameNameIsNotShownAsTheFirst) {
     EXPECT_EQ(ReadFile(folder / "wood.png"), "first");
     EXPECT_EQ(ReadFile(folder / "wood_1.png"), "second");
     EXPECT_EQ(ReadFile(folder / "wood_2.png"), "third");
-    EXPECT_EQ(EntryNames(folder).size(), 3u);
+    EXPECT_EQ(FolderEntries(folder).size(), 3u);
 }
 
 // The consumer remembers what its folder holds: a later run goes on with the
@@ -161,7 +163,7 @@ TEST_F(TextureCopy, FolderIndexKeepsNamesAcrossRunsCaseAndOtherNames) {
     EXPECT_EQ(RelativePath("same"), "model/wood_1.png");
     EXPECT_EQ(RelativePath("other"), "model/wood_1_1.png");
     EXPECT_EQ(ReadFile(folder / "wood_3.png"), "not ours");
-    EXPECT_EQ(EntryNames(folder),
+    EXPECT_EQ(FolderEntries(folder),
               (std::vector<std::string>{"Wood_2.png", "wood.png", "wood_1.png", "wood_1_1.png",
                                         "wood_3.png", "wood_4.png"}));
 
@@ -184,7 +186,7 @@ TEST_F(TextureCopy, StaleCopyFromAnEarlierExportIsKeptAndNotShown) {
     EXPECT_EQ(ReadFile(folder / "stale_1.png"), "new pixels");
     EXPECT_EQ(RelativePath("t1"), "model/stale_1.png");
     EXPECT_EQ(RelativePath("t2"), "model/same.png");
-    EXPECT_EQ(EntryNames(folder),
+    EXPECT_EQ(FolderEntries(folder),
               (std::vector<std::string>{"same.png", "stale.png", "stale_1.png"}));
 }
 
@@ -294,9 +296,9 @@ TEST_F(TextureCopy, FolderTurnedIntoAFileAfterTheChoiceThrows) {
 // folder can't be made or written to.
 void ExpectCopyThrowsAndRegistersNothing(const fs::path& outputPath, const fs::path& image) {
     Orvex::OBJConsumerOptions options;
-    Orvex::OBJConsumerImpl impl(HostPath(outputPath), &options);
+    Orvex::OBJConsumerImpl impl(HostText(outputPath), &options);
     impl.BeginProcess(nullptr, nullptr);
-    MemoryMaterialTexture wood("t1", HostPath(image));
+    MemoryMaterialTexture wood("t1", HostText(image));
 
     EXPECT_THROW(impl.Consume(&wood), boost::filesystem::filesystem_error) << outputPath;
     EXPECT_TRUE(impl.sceneCache->textureMap.empty()) << outputPath;
@@ -326,9 +328,9 @@ TEST(TextureCopyAcrossFileSystems, ImageArrivesWhole) {
     } remover{output};
 
     Orvex::OBJConsumerOptions options;
-    Orvex::OBJConsumerImpl impl(HostPath(output / "model.obj"), &options);
+    Orvex::OBJConsumerImpl impl(HostText(output / "model.obj"), &options);
     impl.BeginProcess(nullptr, nullptr);
-    MemoryMaterialTexture wood("t1", HostPath(temp.Path() / "wood.png"));
+    MemoryMaterialTexture wood("t1", HostText(temp.Path() / "wood.png"));
     EXPECT_EQ(impl.Consume(&wood), ConsumptionKeepsObject);
     EXPECT_EQ(Orvex::UTF8String(impl.sceneCache->textureMap["t1"].relativePath).Str(),
               "model/wood.png");
@@ -394,9 +396,9 @@ TEST_F(TextureCopy, NonAsciiPathsRoundTripThroughWidePaths) {
         const fs::path outputFolder = temp.Path() / fs::u8path(c.folder);
         fs::create_directories(outputFolder);
         const fs::path image = Image(std::string(c.folder) + "/" + c.image, c.image);
-        Orvex::OBJConsumerImpl consumer(HostPath(outputFolder / fs::u8path(c.output)), &options);
+        Orvex::OBJConsumerImpl consumer(HostText(outputFolder / fs::u8path(c.output)), &options);
         consumer.BeginProcess(nullptr, nullptr);
-        MemoryMaterialTexture texture("t", HostPath(image));
+        MemoryMaterialTexture texture("t", HostText(image));
 
         EXPECT_EQ(consumer.Consume(&texture), ConsumptionKeepsObject) << c.image;
         const std::string stem = fs::u8path(c.output).stem().u8string();
@@ -469,9 +471,9 @@ TEST_F(TextureCopy, NonAsciiNamesWorkInTheCLocale) {
     const fs::path image = Image(u8"颜色/木纹 😀.png", "pixels");
     const CLocaleScope cLocale;
 
-    Orvex::OBJConsumerImpl nonAscii(HostPath(outputFolder / fs::u8path(u8"模型.obj")), &options);
+    Orvex::OBJConsumerImpl nonAscii(HostText(outputFolder / fs::u8path(u8"模型.obj")), &options);
     nonAscii.BeginProcess(nullptr, nullptr);
-    MemoryMaterialTexture texture("t1", HostPath(image));
+    MemoryMaterialTexture texture("t1", HostText(image));
 
     EXPECT_EQ(nonAscii.Consume(&texture), ConsumptionKeepsObject);
     EXPECT_EQ(Orvex::UTF8String(nonAscii.sceneCache->textureMap["t1"].relativePath).Str(),

@@ -3,9 +3,9 @@
 
 #include "OBJConsumer.h"
 
+#include "HostText.h"
 #include "MemoryScene.h"
 #include "TempDir.h"
-#include "TexturePaths.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST(TextureExport, MapPathReachesAByteIdenticalCopyAndTextureVerticesAreScaled)
     WriteFile(image, pixels);
 
     MemoryScene scene;
-    MemoryMaterialTexture& texture = scene.AddTexture("tex", HostPath(image));
+    MemoryMaterialTexture& texture = scene.AddTexture("tex", HostText(image));
     texture.size = std::make_pair(2.0, 4.0);
     texture.scale = {2.0, 0.5};
     texture.scaleSpecified = true;
@@ -54,7 +54,7 @@ TEST(TextureExport, MapPathReachesAByteIdenticalCopyAndTextureVerticesAreScaled)
 
     const fs::path objPath = outputFolder / fs::u8path(u8"模型.obj");
     OBJConsumerOptions options;
-    OBJConsumer consumer(HostPath(objPath), &options);
+    OBJConsumer consumer(HostText(objPath), &options);
     scene.Translate(consumer);
 
     // tinyobjloader opens files by narrow paths, which Windows takes in its

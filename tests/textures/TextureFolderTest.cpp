@@ -1,5 +1,6 @@
+#include "CLocaleScope.h"
+#include "HostText.h"
 #include "TempDir.h"
-#include "TexturePaths.h"
 
 #include "consumer/OBJConsumerImpl.h"
 
@@ -63,7 +64,7 @@ TEST_P(TextureFolderChoice, TakesTheFirstNameNotHeldByANonDirectory) {
     const auto treeBefore = Tree(temp.Path());
 
     Orvex::OBJConsumerOptions options;
-    const Orvex::OBJConsumerImpl impl(HostPath(temp.Path() / fs::u8path(folderCase.outputPath)),
+    const Orvex::OBJConsumerImpl impl(HostText(temp.Path() / fs::u8path(folderCase.outputPath)),
                                       &options);
 
     EXPECT_EQ(FsPath(impl.textureFolder), temp.Path() / fs::u8path(folderCase.expectedFolder));
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TextureFolderName, BackslashOfTheFileNameBecomesAnUnderscore) {
     TempDir temp;
     Orvex::OBJConsumerOptions options;
-    const Orvex::OBJConsumerImpl impl(HostPath(temp.Path() / "a\\b.obj"), &options);
+    const Orvex::OBJConsumerImpl impl(HostText(temp.Path() / "a\\b.obj"), &options);
     EXPECT_EQ(FsPath(impl.textureFolder), temp.Path() / "a_b");
 }
 #endif
@@ -112,7 +113,7 @@ TEST(TextureFolderLocale, NonAsciiOutputPathWorksInTheCLocale) {
     WriteFile(temp.Path() / fs::u8path(u8"颜色 😀"), "in the way");
 
     Orvex::OBJConsumerOptions options;
-    const Orvex::OBJConsumerImpl impl(HostPath(temp.Path() / fs::u8path(u8"颜色 😀.obj")), &options);
+    const Orvex::OBJConsumerImpl impl(HostText(temp.Path() / fs::u8path(u8"颜色 😀.obj")), &options);
     EXPECT_EQ(FsPath(impl.textureFolder), temp.Path() / fs::u8path(u8"颜色 😀_1"));
 }
 

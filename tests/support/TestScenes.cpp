@@ -43,8 +43,4 @@ MemoryPart& AddPart(MemoryScene& scene, const char* id, const wchar_t* name, con
     return part;
 }
 
-UTF16String HostText(const std::filesystem::path& path) {
-    return UTF16String(UTF8String(path.string()));
-}
-
 } // namespace orvex_test

@@ -43,7 +43,7 @@ std::vector<std::string> CheckOutputFolder(const std::filesystem::path& folder,
 std::vector<std::string> EntriesOutside(const std::filesystem::path& root,
                                         const std::vector<std::filesystem::path>& allowed);
 
-// The names in folder, sorted; empty when there is no such folder.
+// The names in folder as UTF-8, sorted; empty when there is no such folder.
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 // The names in folder of the temporary files an export writes before they

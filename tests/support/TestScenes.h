@@ -4,8 +4,6 @@
 
 #include "MemoryScene.h"
 
-#include <filesystem>
-
 namespace orvex_test {
 
 // A triangle with a normal and three texture vertices, referring to all of
@@ -20,8 +18,5 @@ Orvex::MemoryRenderStyle& AddStyle(Orvex::MemoryScene& scene, const char* id, co
 // A part whose one child is childId and whose render style is styleId.
 Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const char* id, const wchar_t* name,
                            const char* childId, const char* styleId = nullptr);
-
-// The host's text for a path.
-Orvex::UTF16String HostText(const std::filesystem::path& path);
 
 } // namespace orvex_test
