@@ -69,6 +69,8 @@ struct ModelReader::Import {
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
+    // Given up on: the waiting thread went on without it.
+    bool leftRunning = false;
     const aiScene* scene = nullptr;
     std::atomic<bool> stopping{false};
     std::string stopReason;
@@ -82,7 +84,9 @@ constexpr std::chrono::milliseconds checkInterval(20);
 // calls back.
 constexpr std::chrono::seconds stopGrace(2);
 
-std::atomic<bool> importLeftRunning{false};
+// Imports ended and left running on their threads, each until its reader
+// returns.
+std::atomic<int> importsLeftRunning{0};
 
 // Collects assimp's error messages, which its readers log when they recover
 // from a fault in the file. The logger owns the stream.
@@ -298,7 +302,7 @@ ModelReader::ModelReader(std::shared_ptr<Assimp::IOSystem> files)
 
 ModelReader::~ModelReader() {
     // An import left running still logs; the process ends soon after.
-    if (!importLeftRunning.load()) {
+    if (importsLeftRunning.load() == 0) {
         Assimp::DefaultLogger::kill();
     }
 }
@@ -312,12 +316,12 @@ std::uint64_t ModelReader::UnkeptErrorCount() const {
 }
 
 bool ModelReader::ImportStillRunning() {
-    return importLeftRunning.load();
+    return importsLeftRunning.load() > 0;
 }
 
 const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
                                  const ImportLimits& limits) {
-    if (importLeftRunning.load()) {
+    if (ImportStillRunning()) {
         throw ModelError("cannot read '" + utf8Path + "': an earlier import is still running");
     }
     Import& import = *import_;
@@ -353,6 +357,9 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->scene = scene;
         shared->done = true;
+        if (shared->leftRunning) {
+            --importsLeftRunning;
+        }
         shared->finished.notify_all();
     });
 
@@ -372,7 +379,8 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
                 stopDeadline = std::chrono::steady_clock::now() + stopGrace;
             }
         } else if (std::chrono::steady_clock::now() > *stopDeadline) {
-            importLeftRunning.store(true);
+            import.leftRunning = true;
+            ++importsLeftRunning;
             const std::string reason = import.stopReason;
             lock.unlock();
             thread.detach();
