@@ -106,6 +106,15 @@ TEST(EmbeddedTextureFolder, CompressedDataKeepsItsBytesAndNames) {
                                              "brick.png", "a_b_.png", "model_texture5.jpg"}));
 }
 
+// The images of the model being converted are the user's: other users of a
+// shared machine could otherwise read them in the temporary directory.
+TEST(EmbeddedTextureFolder, ExtractedImagesAreReadableByTheUserAlone) {
+    const auto texture = Compressed(pngStart + "data", "wood.png", "png");
+    EmbeddedTextureFolder folder("model", maxImageBytes);
+    const bfs::path file = Written(folder, *texture, 0);
+    EXPECT_EQ(bfs::status(file.parent_path()).permissions(), bfs::owner_all);
+}
+
 TEST(EmbeddedTextureFolder, RemovedWhenDoneAndWhenCutShort) {
     const auto texture = Compressed(jpegStart + "data", "wood.jpg", "jpg");
     bfs::path removed;

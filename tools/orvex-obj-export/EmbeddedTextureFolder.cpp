@@ -155,10 +155,15 @@ fs::path EmbeddedTextureFolder::ImageFile(const aiTexture& texture, unsigned ind
         return fs::path();
     }
     if (folder_.empty()) {
-        fs::path folder =
-            fs::temp_directory_path() / fs::unique_path("orvex-obj-export-%%%%-%%%%-%%%%");
-        fs::create_directory(folder);
+        // A folder of our own, new and readable by this user alone: the
+        // model's images are nobody else's business, and a folder someone
+        // made in advance under a guessed name is never written into.
+        fs::path folder;
+        do {
+            folder = fs::temp_directory_path() / fs::unique_path("orvex-obj-export-%%%%-%%%%-%%%%");
+        } while (!fs::create_directory(folder));
         folder_ = folder;
+        fs::permissions(folder_, fs::owner_all);
     }
     const fs::path file = folder_ / PathFromUtf8(FileName(texture, index));
     if (texture.mHeight == 0) {
