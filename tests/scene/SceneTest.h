@@ -1,12 +1,7 @@
 #pragma once
 
-#include "consumer/OBJConsumerImpl.h"
-
 #include "GoldenFile.h"
-#include "MemoryScene.h"
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
+#include "OpenRunTest.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -15,19 +10,14 @@
 
 namespace orvex_test {
 
-// A consumer in an open run whose output path is model.obj in a folder of the
-// test's own.
-class SceneTest : public ::testing::Test {
+// An open run (OpenRunTest) whose tests consume the scene as the host streams
+// it and compare every file written with one golden file.
+class SceneTest : public OpenRunTest {
 protected:
-    SceneTest() : consumer(Orvex::UTF16String(Orvex::UTF8String(dir.File("model.obj"))), &options) {
-        consumer.BeginProcess(nullptr, nullptr);
-    }
-    ~SceneTest() override { consumer.EndProcess(); }
-
     // Consumes the scene's objects, then its parts and its file, as the host
     // streams them.
     void Consume() {
-        scene.Store(consumer);
+        Store();
         for (const auto& part : scene.parts) {
             EXPECT_EQ(consumer.Consume(part.get()), Orvex::ConsumptionReleasesObject);
         }
@@ -65,11 +55,6 @@ protected:
     void ExpectOutputMatchesGolden() {
         ExpectTextMatchesGolden(OutputFiles(), GoldenPath("scene", ".txt"));
     }
-
-    TempDir dir;
-    Orvex::OBJConsumerOptions options;
-    Orvex::MemoryScene scene;
-    Orvex::OBJConsumerImpl consumer;
 };
 
 } // namespace orvex_test

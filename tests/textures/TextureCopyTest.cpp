@@ -1,5 +1,6 @@
 #include "CLocaleScope.h"
 #include "HostText.h"
+#include "OpenRunTest.h"
 #include "OutputCheck.h"
 #include "TempDir.h"
 
@@ -27,17 +28,11 @@ using Orvex::ConsumptionReleasesObject;
 using Orvex::MemoryMaterialTexture;
 using Orvex::UTF16String;
 
-// A consumer writing out/model.obj inside the test's folder, in a run, with
-// images under src/.
-class TextureCopy : public ::testing::Test {
+// An open run writing out/model.obj inside the test's folder, with images
+// under src/.
+class TextureCopy : public OpenRunTest {
 protected:
-    void SetUp() override {
-        fs::create_directories(sources);
-        fs::create_directories(output);
-        impl = std::make_unique<Orvex::OBJConsumerImpl>(HostText(output / "model.obj"), &options);
-        impl->BeginProcess(nullptr, nullptr);
-    }
-    void TearDown() override { impl->EndProcess(); }
+    TextureCopy() : OpenRunTest("out/model.obj") { fs::create_directories(sources); }
 
     fs::path Image(const std::string& name, const std::string& content) {
         const fs::path path = sources / fs::u8path(name);
@@ -46,26 +41,21 @@ protected:
         return path;
     }
     MemoryMaterialTexture& Texture(const char* id, const fs::path& image) {
-        textures.push_back(std::make_unique<MemoryMaterialTexture>(id, HostText(image)));
-        return *textures.back();
+        return scene.AddTexture(id, HostText(image));
     }
     Orvex::ConsumptionReturnTypeEnum Consume(MemoryMaterialTexture& texture) {
-        return impl->Consume(&texture);
+        return consumer.Consume(&texture);
     }
     // The registered relative path, or "(none)".
     std::string RelativePath(const char* id) const {
-        const auto& map = impl->sceneCache->textureMap;
+        const auto& map = consumer.sceneCache->textureMap;
         const auto found = map.find(id);
         return found == map.end() ? "(none)" : Orvex::UTF8String(found->second.relativePath).Str();
     }
 
-    TempDir temp;
-    const fs::path sources = temp.Path() / "src";
-    const fs::path output = temp.Path() / "out";
+    const fs::path sources = dir.Path() / "src";
+    const fs::path output = dir.Path() / "out";
     const fs::path folder = output / "model";
-    Orvex::OBJConsumerOptions options;
-    std::unique_ptr<Orvex::OBJConsumerImpl> impl;
-    std::vector<std::unique_ptr<MemoryMaterialTexture>> textures;
 };
 
 TEST_F(TextureCopy, CopiesTheImageAndRegistersItsPathRelativeToTheOutput) {
@@ -75,14 +65,14 @@ TEST_F(TextureCopy, CopiesTheImageAndRegistersItsPathRelativeToTheOutput) {
 
     EXPECT_EQ(ReadFile(folder / "wood.png"), "wood pixels");
     EXPECT_EQ(RelativePath("t1"), "model/wood.png");
-    EXPECT_EQ(impl->sceneCache->textureMap.at("t1").texture, &wood);
+    EXPECT_EQ(consumer.sceneCache->textureMap.at("t1").texture, &wood);
 }
 
 TEST_F(TextureCopy, OutsideARunNothingIsCopied) {
-    impl->EndProcess();
+    consumer.EndProcess();
     EXPECT_EQ(Consume(Texture("t1", Image("wood.png", "wood"))), ConsumptionReleasesObject);
     EXPECT_FALSE(fs::exists(folder));
-    impl->BeginProcess(nullptr, nullptr);
+    consumer.BeginProcess(nullptr, nullptr);
 }
 
 TEST_F(TextureCopy, TexturesWithoutAnImageFileLeaveNoTrace) {
@@ -105,7 +95,7 @@ TEST_F(TextureCopy, TexturesWithoutAnImageFileLeaveNoTrace) {
     for (MemoryMaterialTexture* texture : missing) {
         EXPECT_EQ(Consume(*texture), ConsumptionReleasesObject) << texture->id.Str();
     }
-    EXPECT_TRUE(impl->sceneCache->textureMap.empty());
+    EXPECT_TRUE(consumer.sceneCache->textureMap.empty());
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(FolderEntries(output), std::vector<std::string>{});
 }
@@ -149,8 +139,8 @@ TEST_F(TextureCopy, FolderIndexKeepsNamesAcrossRunsCaseAndOtherNames) {
 
     // Someone else's file at the next number is never overwritten.
     WriteFile(folder / "wood_3.png", "not ours");
-    impl->EndProcess();
-    impl->BeginProcess(nullptr, nullptr);
+    consumer.EndProcess();
+    consumer.BeginProcess(nullptr, nullptr);
     ASSERT_EQ(Consume(Texture("d", Image("d/wood.png", "fourth"))), ConsumptionKeepsObject);
     ASSERT_EQ(Consume(Texture("again", Image("e/WOOD.png", "second"))), ConsumptionKeepsObject);
     // An image of its own name that another's copy took: reused for the same
@@ -198,8 +188,8 @@ TEST_F(TextureCopy, EntriesInTheWayArePassedOver) {
     }
     fs::create_directory(folder);
     fs::create_directory(folder / "dir.png");
-    WriteFile(temp.Path() / "elsewhere.png", "linked");
-    fs::create_symlink(temp.Path() / "elsewhere.png", folder / "linked.png");
+    WriteFile(dir.Path() / "elsewhere.png", "linked");
+    fs::create_symlink(dir.Path() / "elsewhere.png", folder / "linked.png");
     fs::create_symlink("nowhere.png", folder / "dangling.png");
 
     ASSERT_EQ(Consume(Texture("dir", Image("dir.png", "a"))), ConsumptionKeepsObject);
@@ -209,8 +199,8 @@ TEST_F(TextureCopy, EntriesInTheWayArePassedOver) {
     EXPECT_EQ(RelativePath("dir"), "model/dir_1.png");
     EXPECT_EQ(RelativePath("linked"), "model/linked_1.png");
     EXPECT_EQ(RelativePath("dangling"), "model/dangling_1.png");
-    EXPECT_EQ(ReadFile(temp.Path() / "elsewhere.png"), "linked");
-    EXPECT_FALSE(fs::exists(temp.Path() / "nowhere.png"));
+    EXPECT_EQ(ReadFile(dir.Path() / "elsewhere.png"), "linked");
+    EXPECT_FALSE(fs::exists(dir.Path() / "nowhere.png"));
     EXPECT_FALSE(fs::exists(folder / "nowhere.png"));
 }
 
@@ -280,7 +270,7 @@ TEST_F(TextureCopy, SameIdConsumedAgainReplacesItsEntryUnlessTheImageIsMissing) 
 
     EXPECT_EQ(Consume(Texture("t1", sources / "missing.png")), ConsumptionReleasesObject);
     EXPECT_EQ(RelativePath("t1"), "model/second.png");
-    EXPECT_EQ(impl->sceneCache->textureMap.at("t1").texture, &second);
+    EXPECT_EQ(consumer.sceneCache->textureMap.at("t1").texture, &second);
 }
 
 TEST_F(TextureCopy, FolderTurnedIntoAFileAfterTheChoiceThrows) {
@@ -393,19 +383,19 @@ TEST_F(TextureCopy, NonAsciiPathsRoundTripThroughWidePaths) {
         {u8"🎨", u8"🚀 scene.obj", u8"🌲.png"},
     };
     for (const auto& c : cases) {
-        const fs::path outputFolder = temp.Path() / fs::u8path(c.folder);
+        const fs::path outputFolder = dir.Path() / fs::u8path(c.folder);
         fs::create_directories(outputFolder);
         const fs::path image = Image(std::string(c.folder) + "/" + c.image, c.image);
-        Orvex::OBJConsumerImpl consumer(HostText(outputFolder / fs::u8path(c.output)), &options);
-        consumer.BeginProcess(nullptr, nullptr);
+        Orvex::OBJConsumerImpl nonAscii(HostText(outputFolder / fs::u8path(c.output)), &options);
+        nonAscii.BeginProcess(nullptr, nullptr);
         MemoryMaterialTexture texture("t", HostText(image));
 
-        EXPECT_EQ(consumer.Consume(&texture), ConsumptionKeepsObject) << c.image;
+        EXPECT_EQ(nonAscii.Consume(&texture), ConsumptionKeepsObject) << c.image;
         const std::string stem = fs::u8path(c.output).stem().u8string();
-        EXPECT_EQ(Orvex::UTF8String(consumer.sceneCache->textureMap["t"].relativePath).Str(),
+        EXPECT_EQ(Orvex::UTF8String(nonAscii.sceneCache->textureMap["t"].relativePath).Str(),
                   stem + "/" + c.image);
         EXPECT_EQ(ReadFile(outputFolder / fs::u8path(stem) / fs::u8path(c.image)), c.image);
-        consumer.EndProcess();
+        nonAscii.EndProcess();
     }
 }
 
@@ -466,7 +456,7 @@ TEST_F(TextureCopy, DriveRelativeImagePathIsCopiedUnderItsFileName) {
 #endif
 
 TEST_F(TextureCopy, NonAsciiNamesWorkInTheCLocale) {
-    const fs::path outputFolder = temp.Path() / fs::u8path(u8"Ærø");
+    const fs::path outputFolder = dir.Path() / fs::u8path(u8"Ærø");
     fs::create_directories(outputFolder);
     const fs::path image = Image(u8"颜色/木纹 😀.png", "pixels");
     const CLocaleScope cLocale;

@@ -1,32 +1,17 @@
 #pragma once
 
-#include "consumer/OBJConsumerImpl.h"
-
 #include "GoldenFile.h"
-#include "MemoryScene.h"
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
+#include "OpenRunTest.h"
 
 #include <string>
 #include <vector>
 
 namespace orvex_test {
 
-// A consumer in an open run whose output path is model.obj in a folder of the
-// test's own. Tests build their objects in scene, store them in the run with
-// Store(), and write OBJ files straight from a list of meshes.
-class ExportTest : public ::testing::Test {
+// An open run (OpenRunTest) whose tests write OBJ files straight from a list
+// of meshes.
+class ExportTest : public OpenRunTest {
 protected:
-    ExportTest()
-        : consumer(Orvex::UTF16String(Orvex::UTF8String(dir.File("model.obj"))), &options) {
-        consumer.BeginProcess(nullptr, nullptr);
-    }
-    ~ExportTest() override { consumer.EndProcess(); }
-
-    // Stores the scene's objects in the run.
-    void Store() { scene.Store(consumer); }
-
     // Registers texture as the texture copy would, under its id.
     void Register(Orvex::MemoryMaterialTexture& texture, const char* relativePath) {
         Orvex::TextureEntry& entry = consumer.sceneCache->textureMap[texture.Id()];
@@ -57,11 +42,6 @@ protected:
     void ExpectFileMatchesGolden(const std::string& name, const std::string& suffix) {
         ExpectMatchesGolden(dir.Path() / name, GoldenPath("writer", suffix));
     }
-
-    TempDir dir;
-    Orvex::OBJConsumerOptions options;
-    Orvex::MemoryScene scene;
-    Orvex::OBJConsumerImpl consumer;
 };
 
 } // namespace orvex_test
