@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "--per-part takes no value, not '--per-part='"},
         UsageCase{"TextureRootWithoutFolder",
                   {"a.gltf", "b.obj", "--texture-root"},
-                  "--texture-root: 1 required DIR missing"},
+                  "--texture-root needs a value"},
         // A script's empty variable must not make the next argument the folder.
         UsageCase{"TextureRootEmpty",
                   {"--texture-root=", "a.gltf", "b.obj"},
@@ -305,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ScaleHexadecimal",
                   {"--scale", "0x10", "a.gltf", "b.obj"},
                   "--scale needs a positive, finite number, not '0x10'"},
-        UsageCase{"ScaleMissing", {"a.gltf", "b.obj", "--scale"}, "--scale: 1 required F missing"},
+        UsageCase{"ScaleMissing", {"a.gltf", "b.obj", "--scale"}, "--scale needs a value"},
         UsageCase{"TriangulateWithAValue",
                   {"--triangulate=no", "a.gltf", "b.obj"},
                   "--triangulate takes no value, not '--triangulate=no'"},

@@ -217,26 +217,28 @@ void RefuseExtras(const std::vector<std::string>& extras) {
     }
 }
 
-// The arguments as CLI11 takes them, last first. Two of its readings are
+// The arguments as CLI11 takes them, last first. Three of its readings are
 // settled here instead: it takes the argument after "--option=" as the
 // option's value, which would swallow a path when a script passes an empty
-// value, and it refuses "--flag=VALUE" with a message that names no option.
+// value, and it refuses "--flag=VALUE" and a last option without its value
+// with messages of its own wording.
 std::vector<std::string> ForCli11(const CLI::App& app, const std::vector<std::string>& arguments) {
     std::vector<std::string> given;
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
-        const std::size_t equals = argument.find('=');
-        if (optionsEnded || argument.compare(0, 2, "--") != 0 || equals == std::string::npos) {
-            optionsEnded = optionsEnded || argument == "--";
-            given.push_back(argument);
-            continue;
-        }
+        const bool isOption = !optionsEnded && argument.compare(0, 2, "--") == 0;
+        optionsEnded = optionsEnded || argument == "--";
+        const std::size_t equals = isOption ? argument.find('=') : std::string::npos;
         const std::string name = argument.substr(0, equals);
-        const CLI::Option* option = app.get_option_no_throw(name);
-        if (option != nullptr && option->get_expected_max() == 0) {
+        const CLI::Option* option = isOption ? app.get_option_no_throw(name) : nullptr;
+        if (option != nullptr && equals == std::string::npos && option->get_expected_min() > 0 &&
+            &argument == &arguments.back()) {
+            throw UsageError(name + " needs a value");
+        }
+        if (option != nullptr && equals != std::string::npos && option->get_expected_max() == 0) {
             throw UsageError(name + " takes no value, not '" + argument + "'");
         }
-        if (option != nullptr && equals + 1 == argument.size()) {
+        if (option != nullptr && equals != std::string::npos && equals + 1 == argument.size()) {
             given.push_back(name);
             given.emplace_back();
         } else {
