@@ -164,7 +164,7 @@ std::vector<std::string> RunFuzzedConversion(const std::uint8_t* data, std::size
     const bool perPart = input.Flag();
     const std::unique_ptr<aiScene> model = MakeFuzzedModel(input);
 
-    std::vector<std::string> warnings;
+    std::vector<orvex_export::ExportWarning> warnings;
     std::ostringstream progressLines;
     bool exported = false;
     try {
@@ -185,8 +185,9 @@ std::vector<std::string> RunFuzzedConversion(const std::uint8_t* data, std::size
         scene.Translate(progress);
         embedded.Remove();
         exported = true;
-        const std::vector<std::string> refusals = files.Refusals();
-        warnings.insert(warnings.end(), refusals.begin(), refusals.end());
+        for (const std::string& refusal : files.Refusals()) {
+            warnings.push_back(orvex_export::ExportWarning{"refused-file", refusal, "", true});
+        }
     } catch (const orvex_export::ModelError&) {
     } catch (const Orvex::Exception&) {
     } catch (const boost::filesystem::filesystem_error&) {
@@ -196,8 +197,8 @@ std::vector<std::string> RunFuzzedConversion(const std::uint8_t* data, std::size
         problems.push_back("the embedded textures' folder was left in " +
                            (folder / "tmp").string());
     }
-    for (const std::string& warning : warnings) {
-        CheckPrintable(warning, problems);
+    for (const orvex_export::ExportWarning& warning : warnings) {
+        CheckPrintable(warning.message, problems);
     }
     // Printed as they are: the part names in them are escaped already.
     for (const char c : progressLines.str()) {

@@ -19,9 +19,10 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 // The single line a failed run prints, checked for the parts every failure
-// shares.
-std::string FailureLine(const ExportRun& run) {
-    EXPECT_EQ(run.status, 1);
+// shares: 1 is the status of a model that can't be read, 3 of an output that
+// can't be written.
+std::string FailureLine(const ExportRun& run, int status = 1) {
+    EXPECT_EQ(run.status, status);
     EXPECT_THAT(run.out, IsEmpty());
     const std::vector<std::string> lines = Lines(run.err);
     EXPECT_EQ(lines.size(), 1u) << run.err;
@@ -39,7 +40,7 @@ TEST(ExportFailure, MissingInput) {
 TEST(ExportFailure, OutputFolderMissing) {
     TempDir temp;
     const std::string output = temp.File("missing/out.obj");
-    EXPECT_THAT(FailureLine(RunExport({TestModel("PLY/cube.ply"), output})),
+    EXPECT_THAT(FailureLine(RunExport({TestModel("PLY/cube.ply"), output}), 3),
                 HasSubstr("cannot write '" + output + "': the folder '" +
                           (temp.Path() / "missing").string() + "' does not exist"));
 }
@@ -49,14 +50,14 @@ TEST(ExportFailure, OutputFolderIsAFile) {
     WriteFile(temp.Path() / "file", "");
     const std::string output = temp.File("file/out.obj");
     EXPECT_THAT(
-        FailureLine(RunExport({TestModel("PLY/cube.ply"), output})),
+        FailureLine(RunExport({TestModel("PLY/cube.ply"), output}), 3),
         HasSubstr("cannot write '" + output + "': '" + temp.File("file") + "' is not a folder"));
 }
 
 TEST(ExportFailure, OutputIsAFolder) {
     TempDir temp;
     fs::create_directory(temp.Path() / "out.obj");
-    EXPECT_THAT(FailureLine(RunExport({TestModel("PLY/cube.ply"), temp.File("out.obj")})),
+    EXPECT_THAT(FailureLine(RunExport({TestModel("PLY/cube.ply"), temp.File("out.obj")}), 3),
                 HasSubstr("cannot write '" + temp.File("out.obj") + "': it is a folder"));
 }
 
@@ -65,7 +66,7 @@ TEST(ExportFailure, OutputIsTheInputModel) {
     const std::string model = temp.File("box.obj");
     fs::copy_file(TestModel("OBJ/box.obj"), model);
     const std::string before = ReadFile(model);
-    EXPECT_THAT(FailureLine(RunExport({model, model})),
+    EXPECT_THAT(FailureLine(RunExport({model, model}), 3),
                 HasSubstr("cannot write '" + model + "': it is the model being read"));
     EXPECT_EQ(ReadFile(model), before);
 }
@@ -98,7 +99,7 @@ TEST_P(InputAmongTheWrittenFiles, IsRefusedAndKept) {
     }
     std::string reason = param.reason;
     reason.replace(reason.find("DIR/"), 4, temp.Path().string() + "/");
-    EXPECT_THAT(FailureLine(RunExport(arguments)),
+    EXPECT_THAT(FailureLine(RunExport(arguments), 3),
                 HasSubstr("cannot write '" + temp.File(param.output) + "'" + reason));
     EXPECT_EQ(ReadFile(model), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(temp.Path()), fs::directory_iterator()), 1);
@@ -214,7 +215,7 @@ TEST(ExportFailure, OutputNotWritable) {
         FolderPermissionsEnforced enforced;
         run = RunExport({TestModel("PLY/cube.ply"), output});
     }
-    const std::string line = FailureLine(run);
+    const std::string line = FailureLine(run, 3);
     EXPECT_THAT(line, HasSubstr("'" + output + "'"));
     EXPECT_THAT(line, HasSubstr("Permission denied"));
 }
@@ -233,7 +234,7 @@ TEST(ExportFailure, OutputDiskFull) {
         }
         run = RunExport({TestModel("PLY/cube.ply"), temp.File("cube.obj")});
     }
-    const std::string line = FailureLine(run);
+    const std::string line = FailureLine(run, 3);
     EXPECT_THAT(line, HasSubstr("'" + temp.File("cube.obj") + "'"));
     EXPECT_THAT(line, HasSubstr("File too large"));
     EXPECT_EQ(ReadFile(temp.Path() / "cube.obj"), "earlier export\n");

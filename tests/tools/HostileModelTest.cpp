@@ -535,7 +535,7 @@ INSTANTIATE_TEST_SUITE_P(
                       File("lib.mtl", "newmtl m\nKd 1 0 0\n")},
                      "scene.obj",
                      {},
-                     1,
+                     3,
                      "cannot write '@T@/model/lib.obj': its MTL file '@T@/model/lib.mtl' is a file "
                      "the model reads, '@T@/model/lib.mtl'",
                      {"model/lib.mtl"},
@@ -548,7 +548,7 @@ INSTANTIATE_TEST_SUITE_P(
                       File("export_lib.mtl", "newmtl m\nKd 1 0 0\n")},
                      "model.obj",
                      {"--per-part"},
-                     1,
+                     3,
                      "part files '@T@/model/export_<part>.obj' and their MTL files could "
                      "overwrite a file the model reads, '@T@/model/export_lib.mtl'",
                      {"model/export_lib.mtl"},

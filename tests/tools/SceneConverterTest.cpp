@@ -23,11 +23,20 @@ namespace {
 
 using orvex_export::ConfinedIOSystem;
 using orvex_export::EmbeddedTextureFolder;
+using orvex_export::ExportWarning;
 using orvex_export::SceneConverter;
 using orvex_export::ServiceRequest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+
+std::vector<std::string> Messages(const std::vector<ExportWarning>& warnings) {
+    std::vector<std::string> messages;
+    for (const ExportWarning& warning : warnings) {
+        messages.push_back(warning.message);
+    }
+    return messages;
+}
 
 aiMesh* NewMesh(const char* name, std::vector<std::vector<unsigned>> faces) {
     auto* mesh = new aiMesh;
@@ -93,7 +102,7 @@ struct SharedMeshScene {
     std::uint64_t maxTextureBytes = 1 << 30;
     EmbeddedTextureFolder embedded{"pump", maxTextureBytes};
     Orvex::MemoryScene scene;
-    std::vector<std::string> warnings;
+    std::vector<ExportWarning> warnings;
 };
 
 ServiceRequest Flushed(bool singlePart) {
@@ -176,7 +185,7 @@ struct InstancedMeshScene {
     std::string modelPath = "/models/part.obj";
     EmbeddedTextureFolder embedded{"part", 1 << 20};
     Orvex::MemoryScene scene;
-    std::vector<std::string> warnings;
+    std::vector<ExportWarning> warnings;
 };
 
 aiMatrix4x4 Mirror() {
@@ -212,7 +221,7 @@ TEST(SceneConverter, FlushesEachNodesTransformIntoItsOwnCopy) {
     EXPECT_THAT(mirrored.vertices, ElementsAre(2, 1, 0));
     EXPECT_THAT(mirrored.normals, ElementsAre(2, 1, 0));
     EXPECT_THAT(mirrored.textureVertices, ElementsAre(2, 1, 0));
-    EXPECT_THAT(shared.warnings, ElementsAre(HasSubstr("left out 3 points and lines")));
+    EXPECT_THAT(Messages(shared.warnings), ElementsAre(HasSubstr("left out 3 points and lines")));
 }
 
 TEST(SceneConverter, SinglePartNamedAfterTheModelHoldsEveryMesh) {
@@ -316,7 +325,7 @@ TEST(SceneConverter, NonFiniteVerticesAreCountedInAWarning) {
     mesh.mVertices[2].y = std::numeric_limits<float>::quiet_NaN();
     shared.Convert(Flushed(true));
     EXPECT_THAT(
-        shared.warnings,
+        Messages(shared.warnings),
         testing::Contains("4 vertices have an infinite or NaN coordinate; exported as they are"));
     // The other coordinates keep their values through the transforms.
     ASSERT_EQ(shared.scene.meshes.size(), 2u);
@@ -371,6 +380,80 @@ TEST(SceneConverter, RepeatedCornersAreOneVertexInEveryInstance) {
     EXPECT_THAT(CornersOf(*meshes[1], 0).vertices, ElementsAre(2, 1, 0));
 }
 
+// What an OBJ file can't carry is warned of once per mesh, however many
+// nodes hold it, with a count; non-finite normals and texture coordinates
+// are written as they are and say so.
+TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
+    aiMesh* mesh = NewMesh("Robot", {{0, 1, 2}});
+    mesh->mColors[0] = new aiColor4D[3];
+    mesh->mColors[1] = new aiColor4D[3];
+    mesh->mNumUVComponents[1] = 2;
+    mesh->mTextureCoords[1] = new aiVector3D[3];
+    mesh->mNormals[1].y = std::numeric_limits<float>::quiet_NaN();
+    mesh->mNormals[2].z = std::numeric_limits<float>::infinity();
+    mesh->mTextureCoords[0][0].x = std::numeric_limits<float>::quiet_NaN();
+    mesh->mNumBones = 2;
+    mesh->mBones = new aiBone* [2] { new aiBone, new aiBone };
+    mesh->mNumAnimMeshes = 1;
+    mesh->mAnimMeshes = new aiAnimMesh* [1] { new aiAnimMesh };
+    aiMesh* plain = NewMesh("Plain", {{0, 1, 2}});
+
+    aiScene model;
+    model.mNumMeshes = 2;
+    model.mMeshes = new aiMesh* [2] { mesh, plain };
+    model.mNumAnimations = 1;
+    model.mAnimations = new aiAnimation* [1] { new aiAnimation };
+    model.mRootNode = new aiNode("root");
+    aiNode* children[] = {NewNode("", aiMatrix4x4(), {0, 1}), NewNode("", Mirror(), {0})};
+    model.mRootNode->addChildren(2, children);
+    const std::string modelPath = "/models/robot.fbx";
+    EmbeddedTextureFolder embedded{"robot", 1 << 20};
+    Orvex::MemoryScene scene;
+    std::vector<ExportWarning> warnings;
+    ConfinedIOSystem files(modelPath, {});
+    SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
+                            warnings);
+
+    ASSERT_EQ(scene.meshes.size(), 3u);
+    struct Expected {
+        const char* kind;
+        const char* message;
+        bool leftOut;
+    };
+    const Expected expected[] = {
+        {"vertex-colors",
+         "mesh 'Robot': the colours of 3 vertices in 2 sets are left out: OBJ files hold no "
+         "vertex colours",
+         true},
+        {"texture-coordinate-sets",
+         "mesh 'Robot': 1 texture-coordinate set beyond the one written is left out: OBJ files "
+         "hold one set",
+         true},
+        {"non-finite-normals",
+         "mesh 'Robot': 2 normals have an infinite or NaN component; exported as they are", false},
+        {"non-finite-texture-coordinates",
+         "mesh 'Robot': 1 texture coordinate has an infinite or NaN component; exported as they "
+         "are",
+         false},
+        {"bones",
+         "mesh 'Robot': 2 bones left out: OBJ files hold no skeleton; the mesh is exported in its "
+         "rest pose",
+         true},
+        {"morph-targets",
+         "mesh 'Robot': 1 morph target left out: OBJ files hold one shape per mesh", true},
+        {"animations",
+         "1 animation left out: OBJ files hold no animation; the model is exported as it stands",
+         true},
+    };
+    ASSERT_EQ(warnings.size(), std::size(expected)) << testing::PrintToString(Messages(warnings));
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        EXPECT_EQ(warnings[i].kind, expected[i].kind);
+        EXPECT_EQ(warnings[i].message, expected[i].message);
+        EXPECT_EQ(warnings[i].path, modelPath);
+        EXPECT_EQ(warnings[i].leftOut, expected[i].leftOut) << warnings[i].kind;
+    }
+}
+
 // Facets are numbered among the polygons alone, each keeping its corners,
 // and the vertices only a point or a line uses are not written.
 TEST(SceneConverter, PointsAndLinesBetweenPolygonsAreLeftOut) {
@@ -382,8 +465,9 @@ TEST(SceneConverter, PointsAndLinesBetweenPolygonsAreLeftOut) {
     EXPECT_THAT(CornersOf(polygons, 1).vertices, ElementsAre(2, 1, 0, 1, 2));
     const Orvex::IMeshFacet* facet = nullptr;
     EXPECT_EQ(polygons.Facet(2, facet), 0);
-    EXPECT_THAT(instanced.warnings, ElementsAre("left out 2 points and lines: OBJ faces need "
-                                                "three corners or more"));
+    EXPECT_THAT(Messages(instanced.warnings),
+                ElementsAre("left out 2 points and lines: OBJ faces need "
+                            "three corners or more"));
 
     aiMesh* stray = NewMesh("stray", {{0, 1}, {1, 2, 1}});
     InstancedMeshScene strayInstance(stray, {aiMatrix4x4()});
@@ -457,10 +541,10 @@ TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
     // The warning names every place looked at: once when the reference
     // points beside the model already.
     EXPECT_THAT(
-        shared.warnings,
+        Messages(shared.warnings),
         testing::Contains("texture 'missing.png' of material 'Brushed Steel' not found at '" +
                           temp.File("missing.png") + "'; the material is exported without it"));
-    EXPECT_THAT(shared.warnings,
+    EXPECT_THAT(Messages(shared.warnings),
                 testing::Contains("texture 'D:\\art\\gone.png' of material 'Brushed Steel' "
                                   "not found at '" +
                                   temp.File("D:/art/gone.png") + "' or '" + temp.File("gone.png") +

@@ -24,9 +24,12 @@ struct ExitStatus {
 };
 const ExitStatus exitStatuses[] = {
     {0, "the export succeeded"},
-    {1, "the export failed: the model can't be read, a file can't be written,\n"
-        "or a limit ended the reading"},
+    {1, "the model can't be read or converted, or a limit ended the reading"},
     {2, "usage error"},
+    {3, "an output file can't be written (a full disk, a folder that is\n"
+        "missing or not writable); worth trying again once that is mended"},
+    {4, "with --strict: the export succeeded but left something out (a\n"
+        "missing or refused texture, vertex colours, bones, ...)"},
     {130, "interrupted by SIGINT (Ctrl+C)"},
     {143, "interrupted by SIGTERM"},
 };
@@ -128,6 +131,20 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
                  "write one OBJ file per object of the model,\nnamed OUTPUT_<object>.obj, each "
                  "with its own\nMTL file");
     app.add_flag("-q,--quiet", commandLine.quiet, "print nothing but warnings and errors");
+    app.add_option_function<std::string>(
+           "--report",
+           [&commandLine](const std::string& value) {
+               if (value.empty()) {
+                   throw UsageError("--report needs a file, or - for standard output");
+               }
+               commandLine.report = value;
+           },
+           "write what the run did as one line of JSON to\nFILE ('-': standard output, and the "
+           "summary\ngoes to standard error); written for failed\nruns too")
+        ->type_name("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--strict", commandLine.strict,
+                 "exit with status 4 when the export left\nsomething of the model out");
     app.add_option_function<std::string>(
            "--timeout",
            [&commandLine](const std::string& value) {

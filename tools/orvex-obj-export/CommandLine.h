@@ -21,6 +21,11 @@ struct CommandLine {
     std::string output;
     bool perPart = false;
     bool quiet = false;
+    // Where the report goes: a UTF-8 path, "-" for standard output; empty
+    // for no report.
+    std::string report;
+    // Fail with status 4 when something of the model was left out.
+    bool strict = false;
     // Unset: no limit.
     std::optional<double> timeoutSeconds;
     std::optional<std::uint64_t> maxMemoryBytes;

@@ -4,21 +4,27 @@
 #include "ConfinedIOSystem.h"
 #include "CountText.h"
 #include "EmbeddedTextureFolder.h"
+#include "ExportReport.h"
+#include "ExportWarning.h"
 #include "InterruptSignals.h"
 #include "InterruptibleMesh.h"
 #include "LeftoverFiles.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
 #include "ModelReader.h"
+#include "OutputError.h"
 #include "OutputPathCheck.h"
 #include "PathText.h"
 #include "ProgressConsumer.h"
+#include "ProgressLine.h"
+#include "ResidentMemory.h"
 #include "SceneConverter.h"
 #include "ServiceRequest.h"
 #include "Terminal.h"
 #include "UsageError.h"
 
 #include "Exception.h"
+#include "FileException.h"
 #include "OBJConsumer.h"
 #include "OBJConsumerOptions.h"
 #include "OBJConsumerVersion.h"
@@ -33,6 +39,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <iomanip>
 #include <locale>
 #include <new>
@@ -50,13 +57,33 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
+// What a run found out and did, gathered as it goes for the summary, the
+// report and the exit status.
+struct RunState {
+    enum class Phase { Checking, Reading, Converting, Writing };
+
+    Phase phase = Phase::Checking;
+    ExportReport report;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // Whole seconds, as file times are compared.
+    std::time_t startTime = std::time(nullptr);
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 void Warn(std::ostream& err, const CommandLine& commandLine, const std::string& warning) {
     err << programName << ": warning: " << Printable(commandLine.input + ": " + warning) << "\n";
 }
 
-void PrintSummary(const CommandLine& commandLine, const ExportTotals& totals,
-                  std::chrono::steady_clock::time_point start, std::ostream& out) {
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+void Warn(std::ostream& err, const CommandLine& commandLine, RunState& run, ExportWarning warning) {
+    Warn(err, commandLine, warning.message);
+    run.report.warnings.push_back(std::move(warning));
+}
+
+void PrintSummary(const CommandLine& commandLine, const ExportReport& report, std::ostream& out) {
+    const ExportTotals& totals = report.totals;
     std::ostringstream summary;
     summary.imbue(std::locale::classic());
     summary << programName << ": exported " << Printable(Quoted(commandLine.input)) << " to "
@@ -67,31 +94,35 @@ void PrintSummary(const CommandLine& commandLine, const ExportTotals& totals,
             << Counted(totals.facets, "facet", "facets") << ", "
             << Counted(totals.materials, "material", "materials") << ", "
             << Counted(totals.texturesCopied, "texture copied", "textures copied") << ", "
-            << std::fixed << std::setprecision(2) << seconds.count() << " s\n";
+            << Counted(report.texturesMissing, "texture missing", "textures missing") << ", "
+            << Counted(report.BytesWritten(), "byte", "bytes") << " written, " << std::fixed
+            << std::setprecision(2) << report.totalSeconds << " s\n";
     out << summary.str() << std::flush;
 }
 
 // Leaves without freeing anything: what out and err hold is flushed first,
 // and every file the export wrote is closed already.
-[[noreturn]] void ExitAtOnce(std::ostream& out, std::ostream& err) {
+[[noreturn]] void ExitAtOnce(std::ostream& out, std::ostream& err, int status) {
     out.flush();
     err.flush();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 // What killed exports to the same output left; see LeftoverTemporaryFiles
 // for why they stay.
-void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine) {
+void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState& run) {
     const std::vector<fs::path> leftovers =
         LeftoverTemporaryFiles(fs::absolute(PathFromUtf8(commandLine.output)));
     const std::size_t shown = std::min<std::size_t>(leftovers.size(), 5);
     for (std::size_t i = 0; i < shown; ++i) {
-        err << programName << ": warning: "
-            << Printable(Quoted(Utf8FromPath(leftovers[i])) +
-                         " is left from an export that was killed; remove it once no export to " +
-                         Quoted(commandLine.output) + " is running")
-            << "\n";
+        const std::string warning =
+            Quoted(Utf8FromPath(leftovers[i])) +
+            " is left from an export that was killed; remove it once no export to " +
+            Quoted(commandLine.output) + " is running";
+        err << programName << ": warning: " << Printable(warning) << "\n";
+        run.report.warnings.push_back(
+            ExportWarning{"leftover-file", warning, Utf8FromPath(leftovers[i]), false});
     }
     if (leftovers.size() > shown) {
         err << programName << ": warning: "
@@ -99,13 +130,57 @@ void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine) {
     }
 }
 
-// written counts what the consumer finished, also when the export ends
-// early.
-void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err, bool showProgress,
-            ExportCommand::Ending ending, ExportTotals& written) {
-    const auto start = std::chrono::steady_clock::now();
+// The files the export wrote, into the report; also after a failure, for
+// the part files finished before it.
+void ListFilesWritten(const CommandLine& commandLine, RunState& run) {
+    if (run.phase == RunState::Phase::Writing) {
+        run.report.files = FilesWritten(fs::absolute(PathFromUtf8(commandLine.output)),
+                                        commandLine.perPart, run.startTime);
+    }
+}
+
+// The status of a run that exported: 4 under --strict when something was
+// left out.
+int ExportedStatus(const CommandLine& commandLine, const ExportReport& report) {
+    if (commandLine.strict) {
+        for (const ExportWarning& warning : report.warnings) {
+            if (warning.leftOut) {
+                return 4;
+            }
+        }
+    }
+    return 0;
+}
+
+// Writes the report when one was asked for; a report that can't be written
+// fails a run that had succeeded, with the status of an output that can't
+// be written.
+int Finish(const CommandLine& commandLine, RunState& run, int status, std::ostream& out,
+           std::ostream& err) {
+    ExportReport& report = run.report;
+    report.exitCode = status;
+    report.totalSeconds = SecondsSince(run.start);
+    report.peakMemoryBytes = PeakMemoryBytes();
+    if (commandLine.report.empty()) {
+        return status;
+    }
+    try {
+        report.Write(commandLine.report, out);
+    } catch (const OutputError& error) {
+        err << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
+        return status == 0 || status == 4 ? 3 : status;
+    }
+    return status;
+}
+
+void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
+            std::ostream* progress, ExportCommand::Ending ending, RunState& run) {
+    // With the report on standard output, the summary goes with the
+    // warnings.
+    std::ostream& summaryOut = commandLine.report == "-" ? err : out;
+    ProgressLine line(progress);
     OutputPathCheck::BeforeImport(commandLine);
-    WarnOfLeftovers(err, commandLine);
+    WarnOfLeftovers(err, commandLine, run);
 
     // The host's part: options and consumer first, then the model shaped as
     // the consumer's modeling-service request says.
@@ -131,62 +206,102 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
         std::make_shared<ConfinedIOSystem>(PathFromUtf8(commandLine.input), textureRoots);
     const auto warnRefusals = [&] {
         for (const std::string& refusal : files->Refusals()) {
-            Warn(err, commandLine, refusal);
+            Warn(err, commandLine, run,
+                 ExportWarning{"refused-file", refusal, commandLine.input, true});
         }
     };
     ModelReader reader(files);
+    if (line.Shown()) {
+        const std::string name =
+            Printable(Utf8FromPath(PathFromUtf8(commandLine.input).filename()));
+        reader.SetProgressListener([&line, name](float fraction) {
+            std::ostringstream text;
+            text.imbue(std::locale::classic());
+            text << "reading " << name << ": " << static_cast<int>(fraction * 100.0f) << "%";
+            line.Update(text.str());
+        });
+    }
     ImportLimits limits;
     limits.seconds = commandLine.timeoutSeconds;
     limits.memoryBytes = commandLine.maxMemoryBytes;
     const aiScene* read = nullptr;
+    run.phase = RunState::Phase::Reading;
+    auto phaseStart = std::chrono::steady_clock::now();
     try {
         // The plug-in never asks for triangles (it writes polygons of any
         // size), so it is the user's --triangulate that asks here.
         read =
             &reader.Read(commandLine.input, request.triangulate || commandLine.triangulate, limits);
     } catch (...) {
+        run.report.importSeconds = SecondsSince(phaseStart);
+        line.Clear();
         warnRefusals();
         throw;
     }
+    run.report.importSeconds = SecondsSince(phaseStart);
     const aiScene& model = *read;
+    line.Clear();
     warnRefusals();
     for (const std::string& message : reader.RecoveredErrors()) {
-        Warn(err, commandLine, message);
+        Warn(err, commandLine, run,
+             ExportWarning{"recovered-error", message, commandLine.input, false});
     }
     if (reader.UnkeptErrorCount() > 0) {
-        Warn(err, commandLine,
-             "and " + Counted(reader.UnkeptErrorCount(), "more error", "more errors") +
-                 " the reader recovered from");
+        Warn(err, commandLine, run,
+             ExportWarning{"recovered-error",
+                           "and " +
+                               Counted(reader.UnkeptErrorCount(), "more error", "more errors") +
+                               " the reader recovered from",
+                           commandLine.input, false});
     }
 
+    run.phase = RunState::Phase::Converting;
+    phaseStart = std::chrono::steady_clock::now();
+    line.Update("converting");
     const std::string modelStem = Utf8FromPath(PathFromUtf8(commandLine.input).stem());
     EmbeddedTextureFolder embedded(modelStem, commandLine.maxTextureBytes);
     Orvex::MemoryScene scene;
-    std::vector<std::string> warnings;
+    std::vector<ExportWarning> warnings;
     SceneConverter::Convert(model, commandLine.input, request, embedded, *files,
                             commandLine.maxTextureBytes, scene, warnings, commandLine.axes);
-    for (const std::string& warning : warnings) {
-        Warn(err, commandLine, warning);
+    line.Clear();
+    for (ExportWarning& warning : warnings) {
+        if (warning.kind == "missing-texture") {
+            ++run.report.texturesMissing;
+        }
+        Warn(err, commandLine, run, std::move(warning));
     }
     InterruptibleMesh::ThrowIfInterrupted();
     OutputPathCheck::AfterImport(commandLine, files->FilesRead());
+    run.report.conversionSeconds = SecondsSince(phaseStart);
 
-    ProgressConsumer progress(consumer, showProgress ? &err : nullptr, scene.parts.size());
+    run.phase = RunState::Phase::Writing;
+    phaseStart = std::chrono::steady_clock::now();
+    ProgressConsumer progressConsumer(consumer, progress, scene.parts.size(), &line);
     try {
-        scene.Translate(progress);
+        scene.Translate(progressConsumer);
     } catch (...) {
-        written = progress.Totals();
+        run.report.writeSeconds = SecondsSince(phaseStart);
+        run.report.totals = progressConsumer.Totals();
+        line.Clear();
         throw;
     }
-    written = progress.Totals();
+    run.report.writeSeconds = SecondsSince(phaseStart);
+    run.report.totals = progressConsumer.Totals();
+    line.Clear();
     embedded.Remove();
 
+    ListFilesWritten(commandLine, run);
+    run.report.status = "exported";
+    run.report.totalSeconds = SecondsSince(run.start);
     if (!commandLine.quiet) {
-        PrintSummary(commandLine, progress.Totals(), start, out);
+        PrintSummary(commandLine, run.report, summaryOut);
     }
+    const int status = Finish(commandLine, run, ExportedStatus(commandLine, run.report), out, err);
     if (ending == ExportCommand::Ending::ExitProcess) {
-        ExitAtOnce(out, err);
+        ExitAtOnce(out, err, status);
     }
+    run.report.exitCode = status;
 }
 
 // What an interrupted run left: every OBJ file it finished is whole, and
@@ -235,18 +350,31 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     }
 
     // Each of these names the file concerned: the host's and Boost's
-    // exceptions carry the path, ModelError is made with it.
+    // exceptions carry the path, ModelError and OutputError are made with it.
+    // Output errors (the plug-in's FileException, Boost's errors while the
+    // files are written) are the ones worth trying again.
+    RunState run;
+    run.report.input = commandLine.input;
+    run.report.output = commandLine.output;
     std::string reason;
-    ExportTotals written;
+    bool outputSide = false;
     try {
-        Export(commandLine, out, err, showProgress && !commandLine.quiet, ending, written);
-        return 0;
+        Export(commandLine, out, err, showProgress && !commandLine.quiet ? &err : nullptr, ending,
+               run);
+        return run.report.exitCode;
     } catch (const ModelError& error) {
         reason = error.what();
+    } catch (const OutputError& error) {
+        reason = error.what();
+        outputSide = true;
+    } catch (const Orvex::FileException& error) {
+        reason = error.what();
+        outputSide = true;
     } catch (const Orvex::Exception& error) {
         reason = error.what();
     } catch (const fs::filesystem_error& error) {
         reason = error.what();
+        outputSide = run.phase == RunState::Phase::Writing;
     } catch (const std::bad_alloc&) {
         reason = "out of memory while exporting " + Quoted(commandLine.input);
     } catch (const std::exception& error) {
@@ -254,13 +382,22 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     } catch (...) {
         reason = "cannot export " + Quoted(commandLine.input) + ": unknown error";
     }
+    ListFilesWritten(commandLine, run);
+    int status = outputSide ? 3 : 1;
     if (const int sig = InterruptSignals::Received()) {
-        err << programName << ": " << InterruptedLine(commandLine, sig, written) << "\n"
-            << std::flush;
-        return 128 + sig;
+        const std::string line = InterruptedLine(commandLine, sig, run.report.totals);
+        err << programName << ": " << line << "\n" << std::flush;
+        run.report.status = "interrupted";
+        run.report.errorKind = "interrupted";
+        run.report.errorMessage = line;
+        status = 128 + sig;
+    } else {
+        err << programName << ": error: " << Printable(reason) << "\n" << std::flush;
+        run.report.status = "failed";
+        run.report.errorKind = outputSide ? "output" : "input";
+        run.report.errorMessage = reason;
     }
-    err << programName << ": error: " << Printable(reason) << "\n" << std::flush;
-    return 1;
+    return Finish(commandLine, run, status, out, err);
 }
 
 } // namespace orvex_export

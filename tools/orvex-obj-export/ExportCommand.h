@@ -8,10 +8,14 @@ namespace orvex_export {
 
 // The program: parses the arguments, reads the model, converts it, and
 // streams it through the OBJ consumer as a host does. Gives the exit status:
-// 0 when every file was written, 1 when the export failed, 2 for a usage
-// error, and 128 plus the signal's number when SIGINT or SIGTERM ended it
-// (InterruptSignals). Help, version and the summary go to out; progress
-// lines (when showProgress), warnings and errors go to err, with the control
+// 0 when every file was written, 1 when the model can't be read or
+// converted, 2 for a usage error, 3 when an output file can't be written, 4
+// under --strict when the export left something out, and 128 plus the
+// signal's number when SIGINT or SIGTERM ended it (InterruptSignals). With
+// --report, the ExportReport is written for every run past the usage check,
+// a failed one too. Help, version and the summary go to out (to err when the
+// report takes out); progress (when showProgress: a line redrawn in place
+// and a line per part written), warnings and errors go to err, with the control
 // characters of names and paths escaped (Printable). A failure is one line
 // "orvex-obj-export: error: <reason>" naming the file concerned, an
 // interrupt one line saying what was left as it was; then no summary.

@@ -61,6 +61,10 @@ std::uint32_t InterruptibleMesh::FacetCount() const {
 
 int InterruptibleMesh::Facet(std::uint32_t index, const IMeshFacet*& facet) const {
     ThrowIfInterrupted();
+    if (facetsRead_ && ++facetsUncounted_ == facetsPerCall) {
+        facetsUncounted_ = 0;
+        facetsRead_();
+    }
     return mesh_.Facet(index, facet);
 }
 

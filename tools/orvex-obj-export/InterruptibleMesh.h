@@ -2,6 +2,9 @@
 
 #include "IPolygonMesh.h"
 
+#include <functional>
+#include <utility>
+
 namespace orvex_export {
 
 // A polygon mesh as the consumer reads it, passed through to the mesh it
@@ -11,8 +14,15 @@ namespace orvex_export {
 // first, and the consumer cleans up what it was writing on the way out.
 class InterruptibleMesh : public Orvex::IPolygonMesh {
 public:
-    // The mesh must outlive this object.
-    explicit InterruptibleMesh(const Orvex::IPolygonMesh& mesh) : mesh_(mesh) {}
+    // Facets read between two calls of facetsRead.
+    static constexpr std::uint32_t facetsPerCall = 1u << 14;
+
+    // The mesh must outlive this object. facetsRead, when given, is called
+    // after every facetsPerCall facets the consumer reads: a counter that
+    // costs next to nothing per facet.
+    explicit InterruptibleMesh(const Orvex::IPolygonMesh& mesh,
+                               std::function<void()> facetsRead = {})
+        : mesh_(mesh), facetsRead_(std::move(facetsRead)) {}
 
     // Throws Orvex::Exception, reported by the framework, when a signal came.
     static void ThrowIfInterrupted();
@@ -38,6 +48,8 @@ public:
 
 private:
     const Orvex::IPolygonMesh& mesh_;
+    std::function<void()> facetsRead_;
+    mutable std::uint32_t facetsUncounted_ = 0;
 };
 
 } // namespace orvex_export

@@ -74,6 +74,8 @@ struct ModelReader::Import {
     const aiScene* scene = nullptr;
     std::atomic<bool> stopping{false};
     std::string stopReason;
+    // How far the import is, from 0 to 1.
+    std::atomic<float> fraction{0};
 };
 
 namespace {
@@ -158,8 +160,13 @@ public:
         return true;
     }
 
-    void UpdateFileRead(int, int) override {
+    // Reading is taken for the first half of the import, post-processing
+    // for the second.
+    void UpdateFileRead(int step, int steps) override {
         import_.ThrowIfStopping();
+        if (steps > 0 && step >= 0 && step <= steps) {
+            import_.fraction.store(0.5f * static_cast<float>(step) / static_cast<float>(steps));
+        }
         if (++fileReadCalls_ % 2 != 0) {
             return;
         }
@@ -172,7 +179,13 @@ public:
         }
     }
 
-    void UpdatePostProcess(int, int) override { import_.ThrowIfStopping(); }
+    void UpdatePostProcess(int step, int steps) override {
+        import_.ThrowIfStopping();
+        if (steps > 0 && step >= 0 && step <= steps) {
+            import_.fraction.store(0.5f +
+                                   0.5f * static_cast<float>(step) / static_cast<float>(steps));
+        }
+    }
 
 private:
     // The importer owns this handler, and is part of the import.
@@ -315,6 +328,10 @@ std::uint64_t ModelReader::UnkeptErrorCount() const {
     return import_->errorCount - import_->errors.size();
 }
 
+void ModelReader::SetProgressListener(std::function<void(float)> listener) {
+    progressListener_ = std::move(listener);
+}
+
 bool ModelReader::ImportStillRunning() {
     return importsLeftRunning.load() > 0;
 }
@@ -333,6 +350,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     import.scene = nullptr;
     import.stopping.store(false);
     import.stopReason.clear();
+    import.fraction.store(0);
 
     unsigned int steps = aiProcess_ValidateDataStructure | aiProcess_TransformUVCoords;
     if (triangulate) {
@@ -369,6 +387,14 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         import.finished.wait_for(lock, checkInterval);
         if (import.done) {
             break;
+        }
+        if (progressListener_) {
+            lock.unlock();
+            progressListener_(import.fraction.load());
+            lock.lock();
+            if (import.done) {
+                break;
+            }
         }
         if (!stopDeadline) {
             const std::string reason = LimitReached(limits, start);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,12 @@ public:
     const aiScene& Read(const std::string& utf8Path, bool triangulate,
                         const ImportLimits& limits = ImportLimits());
 
+    // Called on the calling thread while an import runs, every few
+    // milliseconds, with the fraction of it done (0 to 1) as assimp reports
+    // it through its progress handler: the reading first, then the
+    // post-processing.
+    void SetProgressListener(std::function<void(float)> listener);
+
     // The errors the reader recovered from while reading the last model, such
     // as a material it had to make up or an empty face it dropped, at most
     // keptErrors of them. The model is still exported; these are worth a
@@ -96,6 +103,7 @@ public:
 
 private:
     std::shared_ptr<Import> import_;
+    std::function<void(float)> progressListener_;
 };
 
 } // namespace orvex_export

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "ModelError.h"
+#include "OutputError.h"
 #include "PathText.h"
 
 #include "names/DerivedNames.h"
@@ -40,7 +41,7 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) 
 void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, const fs::path& output,
                       const std::string& what) {
     if (fs::exists(output) && fs::equivalent(read, output)) {
-        throw ModelError("cannot write " + Quoted(commandLine.output) + ": it is " + what);
+        throw OutputError("cannot write " + Quoted(commandLine.output) + ": it is " + what);
     }
     // OUTPUT's name ends in ".obj" in some case (CommandLine checks it).
     const std::string outputName = Utf8FromPath(output.filename());
@@ -49,8 +50,8 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
     const std::string mtlName = Orvex::MtlPath(Orvex::UTF8String(outputName)).Str();
     const fs::path mtl = output.parent_path() / PathFromUtf8(mtlName);
     if (fs::exists(mtl) && fs::equivalent(read, mtl)) {
-        throw ModelError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
-                         Quoted(shownFolder + mtlName) + " is " + what);
+        throw OutputError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
+                          Quoted(shownFolder + mtlName) + " is " + what);
     }
     const std::string prefix = outputName.substr(0, Orvex::PartSuffixPosition(outputName));
     if (!commandLine.perPart ||
@@ -65,10 +66,10 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
     const std::string mtlPrefix = Orvex::MtlNameStem(Orvex::UTF8String(prefix)).Str();
     for (const std::string& start : {prefix + "_", mtlPrefix + "_"}) {
         if (partFileName && inputName.compare(0, start.size(), start) == 0) {
-            throw ModelError("cannot write " + Quoted(commandLine.output) +
-                             " part by part: its part files " +
-                             Quoted(shownFolder + start + "<part>.obj") +
-                             " and their MTL files could overwrite " + what);
+            throw OutputError("cannot write " + Quoted(commandLine.output) +
+                              " part by part: its part files " +
+                              Quoted(shownFolder + start + "<part>.obj") +
+                              " and their MTL files could overwrite " + what);
         }
     }
 }
@@ -90,15 +91,15 @@ void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
     const fs::path output = fs::absolute(PathFromUtf8(commandLine.output));
     const fs::path folder = output.parent_path();
     if (!fs::exists(folder)) {
-        throw ModelError("cannot write " + Quoted(commandLine.output) + ": the folder " +
-                         Quoted(Utf8FromPath(folder)) + " does not exist");
+        throw OutputError("cannot write " + Quoted(commandLine.output) + ": the folder " +
+                          Quoted(Utf8FromPath(folder)) + " does not exist");
     }
     if (!fs::is_directory(folder)) {
-        throw ModelError("cannot write " + Quoted(commandLine.output) + ": " +
-                         Quoted(Utf8FromPath(folder)) + " is not a folder");
+        throw OutputError("cannot write " + Quoted(commandLine.output) + ": " +
+                          Quoted(Utf8FromPath(folder)) + " is not a folder");
     }
     if (fs::is_directory(output)) {
-        throw ModelError("cannot write " + Quoted(commandLine.output) + ": it is a folder");
+        throw OutputError("cannot write " + Quoted(commandLine.output) + ": it is a folder");
     }
     CheckWritesSpare(commandLine, input, output, "the model being read");
 }

@@ -11,8 +11,8 @@ struct CommandLine;
 // Refuses an export that can't succeed or would destroy its own input: a
 // missing model or one that is no regular file, a missing output folder, or
 // an output file (OUTPUT, its MTL file, or under --per-part a part file) that
-// is the model or another file the model reads. Each refusal is a ModelError
-// naming the path concerned.
+// is the model or another file the model reads. Each refusal names the path
+// concerned: a ModelError for the model, an OutputError for the output.
 class OutputPathCheck {
 public:
     // Run before anything is read: the model and the output folder.

@@ -1,12 +1,15 @@
 #include "ProgressConsumer.h"
 
 #include "CountText.h"
+#include "ProgressLine.h"
 #include "Terminal.h"
 
 #include "IMaterialTexture.h"
 #include "IPart.h"
 #include "IPolygonMesh.h"
 
+#include <algorithm>
+#include <functional>
 #include <locale>
 #include <sstream>
 
@@ -15,8 +18,17 @@ namespace orvex_export {
 using namespace Orvex;
 
 ProgressConsumer::ProgressConsumer(IConsumer& consumer, std::ostream* progress,
-                                   std::size_t partCount)
-    : consumer_(consumer), progress_(progress), partCount_(partCount) {}
+                                   std::size_t partCount, ProgressLine* line)
+    : consumer_(consumer), progress_(progress), partCount_(partCount), line_(line) {}
+
+void ProgressConsumer::FacetsRead() {
+    facetsRead_ = std::min(facetsRead_ + InterruptibleMesh::facetsPerCall, partFacets_);
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << "writing part " << partsSeen_ + 1 << " of " << partCount_ << ": " << facetsRead_
+         << " of " << Counted(partFacets_, "facet", "facets");
+    line_->Update(text.str());
+}
 
 const ITranslationEventListener* ProgressConsumer::TranslationEventListener() {
     return consumer_.TranslationEventListener();
@@ -76,7 +88,11 @@ ORVEX_FORWARD_CONSUME(IBrep)
 
 ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPolygonMesh* mesh) {
     InterruptibleMesh::ThrowIfInterrupted();
-    interruptibleMeshes_.push_back(std::make_unique<InterruptibleMesh>(*mesh));
+    std::function<void()> facetsRead;
+    if (line_ != nullptr && line_->Shown()) {
+        facetsRead = [this] { FacetsRead(); };
+    }
+    interruptibleMeshes_.push_back(std::make_unique<InterruptibleMesh>(*mesh, facetsRead));
     const ConsumptionReturnTypeEnum result = consumer_.Consume(interruptibleMeshes_.back().get());
     MeshCounts& counts = meshes_[mesh->Id()];
     counts.vertices = mesh->VertexCount();
@@ -97,14 +113,9 @@ ConsumptionReturnTypeEnum ProgressConsumer::Consume(IMaterialTexture* texture) {
 
 ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPart* part) {
     InterruptibleMesh::ThrowIfInterrupted();
-    const ConsumptionReturnTypeEnum result = consumer_.Consume(part);
-    ++partsSeen_;
     const std::uint64_t childCount = part->ChildCount();
-    if (childCount == 0) {
-        return result;
-    }
-    ++totals_.filesWritten;
     ExportTotals partTotals;
+    std::set<UTF8String> partMaterials;
     for (std::uint64_t i = 0; i < childCount; ++i) {
         const auto mesh = meshes_.find(part->Child(i).Id());
         if (mesh == meshes_.end()) {
@@ -114,14 +125,32 @@ ConsumptionReturnTypeEnum ProgressConsumer::Consume(IPart* part) {
         partTotals.vertices += mesh->second.vertices;
         partTotals.facets += mesh->second.facets;
         if (!mesh->second.styleId.IsEmpty()) {
-            materials_.insert(mesh->second.styleId);
+            partMaterials.insert(mesh->second.styleId);
         }
     }
+    partFacets_ = partTotals.facets;
+    facetsRead_ = 0;
+    if (line_ != nullptr && childCount > 0) {
+        std::ostringstream text;
+        text.imbue(std::locale::classic());
+        text << "writing part " << partsSeen_ + 1 << " of " << partCount_;
+        line_->Update(text.str());
+    }
+    const ConsumptionReturnTypeEnum result = consumer_.Consume(part);
+    ++partsSeen_;
+    if (childCount == 0) {
+        return result;
+    }
+    ++totals_.filesWritten;
+    materials_.insert(partMaterials.begin(), partMaterials.end());
     totals_.groups += partTotals.groups;
     totals_.vertices += partTotals.vertices;
     totals_.facets += partTotals.facets;
     totals_.materials = materials_.size();
     if (progress_ != nullptr) {
+        if (line_ != nullptr) {
+            line_->Clear();
+        }
         std::ostringstream line;
         line.imbue(std::locale::classic());
         line << "[" << partsSeen_ << "/" << partCount_ << "] "

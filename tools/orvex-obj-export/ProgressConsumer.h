@@ -13,18 +13,23 @@
 
 namespace orvex_export {
 
+class ProgressLine;
+
 // Stands between the host and a consumer: forwards every call, and counts
 // what the consumer is given to write. Each part with children is one OBJ
 // file; a texture the consumer keeps is one it copied. With a progress
-// stream, a line per part goes to it once the part is written. Once SIGINT
+// stream, a line per part goes to it once the part is written; with a
+// progress line, that shows the part being written and its facets read out
+// of the part's total, counted as the consumer asks for them. Once SIGINT
 // or SIGTERM came, the run ends with the host's exception: before the next
 // object is handed over, and while a mesh is written, through the
 // InterruptibleMesh each mesh is handed over as.
 class ProgressConsumer : public Orvex::IConsumer {
 public:
-    // progress may be null. partCount is the number shown after each part's
-    // position.
-    ProgressConsumer(Orvex::IConsumer& consumer, std::ostream* progress, std::size_t partCount);
+    // progress and line may be null. partCount is the number shown after
+    // each part's position. line must outlive this object.
+    ProgressConsumer(Orvex::IConsumer& consumer, std::ostream* progress, std::size_t partCount,
+                     ProgressLine* line = nullptr);
 
     const ExportTotals& Totals() const { return totals_; }
 
@@ -73,6 +78,9 @@ public:
     ExcludedOccurrencePathCollection(Orvex::OccurrencePathCollection& paths) override;
 
 private:
+    // Called by the meshes as the consumer reads their facets.
+    void FacetsRead();
+
     struct MeshCounts {
         std::uint32_t vertices = 0;
         std::uint32_t facets = 0;
@@ -84,6 +92,10 @@ private:
     std::ostream* progress_;
     std::size_t partCount_;
     std::size_t partsSeen_ = 0;
+    ProgressLine* line_;
+    // Of the part being written.
+    std::uint64_t partFacets_ = 0;
+    std::uint64_t facetsRead_ = 0;
     std::map<Orvex::UTF8String, MeshCounts> meshes_;
     // Alive for as long as the consumer may read them.
     std::vector<std::unique_ptr<InterruptibleMesh>> interruptibleMeshes_;

@@ -4,12 +4,13 @@
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
-#elif defined(__linux__)
+#else
+#include <sys/resource.h>
+#if defined(__linux__)
 #include <unistd.h>
 
 #include <fstream>
-#else
-#include <sys/resource.h>
+#endif
 #endif
 
 namespace orvex_export {
@@ -38,6 +39,27 @@ std::uint64_t ResidentMemoryBytes() {
     }
     // Bytes on macOS and the BSDs.
     return static_cast<std::uint64_t>(usage.ru_maxrss);
+#endif
+}
+
+std::uint64_t PeakMemoryBytes() {
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters = {};
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)) == 0) {
+        return 0;
+    }
+    return counters.PeakWorkingSetSize;
+#else
+    struct rusage usage = {};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) {
+        return 0;
+    }
+#if defined(__linux__)
+    // Kilobytes on Linux.
+    return static_cast<std::uint64_t>(usage.ru_maxrss) * 1024;
+#else
+    return static_cast<std::uint64_t>(usage.ru_maxrss);
+#endif
 #endif
 }
 

@@ -9,4 +9,8 @@ namespace orvex_export {
 // tell.
 std::uint64_t ResidentMemoryBytes();
 
+// The most memory this process has held so far: its peak resident set (its
+// peak working set on Windows). 0 where the system can't tell.
+std::uint64_t PeakMemoryBytes();
+
 } // namespace orvex_export

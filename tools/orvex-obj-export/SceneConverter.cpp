@@ -1,6 +1,7 @@
 #include "SceneConverter.h"
 
 #include "AssimpPolygonMesh.h"
+#include "CountText.h"
 #include "MaterialConverter.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
@@ -45,8 +46,10 @@ Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const std::string& name) {
 // each node and, per node, its part unless every mesh goes into one part.
 class NodeWalk {
 public:
-    NodeWalk(const aiScene& model, const ServiceRequest& request, Orvex::MemoryScene& scene)
-        : model_(model), request_(request), scene_(scene) {}
+    NodeWalk(const aiScene& model, const std::string& modelPath, const ServiceRequest& request,
+             Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings)
+        : model_(model), modelPath_(modelPath), request_(request), scene_(scene),
+          warnings_(warnings) {}
 
     // Pre-order, children in their order, with a stack of its own instead
     // of recursion: node trees come as deep as the model makes them.
@@ -127,6 +130,10 @@ private:
                 }
             }
             meshIds_.push_back(id);
+            // Once per mesh, not per instance: each instance loses the same.
+            if (warnedMeshes_.insert(node.mMeshes[k]).second) {
+                WarnOfLeftOut(mesh, byNode ? nodeName : meshName, node.mMeshes[k], uvChannel);
+            }
         }
         if (request_.singlePart || meshIds_.size() == first) {
             return;
@@ -143,6 +150,75 @@ private:
         AddPart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
     }
 
+    void Warn(const std::string& kind, const std::string& message, bool leftOut) {
+        warnings_.push_back(ExportWarning{kind, message, modelPath_, leftOut});
+    }
+
+    // What of the mesh its polygon mesh doesn't carry, or carries as it is
+    // though it means nothing: a warning for each with a count.
+    void WarnOfLeftOut(const aiMesh& mesh, const std::string& name, unsigned meshIndex,
+                       unsigned uvChannel) {
+        const std::string shown =
+            name.empty() ? "mesh " + std::to_string(meshIndex) : "mesh '" + name + "'";
+        const unsigned colorSets = mesh.GetNumColorChannels();
+        if (colorSets > 0) {
+            Warn("vertex-colors",
+                 shown + ": the colours of " + Counted(mesh.mNumVertices, "vertex", "vertices") +
+                     (colorSets > 1 ? " in " + std::to_string(colorSets) + " sets" : "") +
+                     " are left out: OBJ files hold no vertex colours",
+                 true);
+        }
+        const unsigned uvSets = mesh.GetNumUVChannels();
+        if (uvSets > 1) {
+            Warn("texture-coordinate-sets",
+                 shown + ": " +
+                     Counted(uvSets - 1, "texture-coordinate set", "texture-coordinate sets") +
+                     " beyond the one written " + (uvSets == 2 ? "is" : "are") +
+                     " left out: OBJ files hold one set",
+                 true);
+        }
+        std::uint64_t badNormals = 0;
+        for (unsigned i = 0; mesh.mNormals != nullptr && i < mesh.mNumVertices; ++i) {
+            const aiVector3D& n = mesh.mNormals[i];
+            badNormals += std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) ? 0 : 1;
+        }
+        if (badNormals > 0) {
+            Warn("non-finite-normals",
+                 shown + ": " + Counted(badNormals, "normal has", "normals have") +
+                     " an infinite or NaN component; exported as they are",
+                 false);
+        }
+        const unsigned written = mesh.HasTextureCoords(uvChannel) ? uvChannel : 0;
+        const aiVector3D* uvs = mesh.mTextureCoords[written];
+        const unsigned components = mesh.mNumUVComponents[written];
+        std::uint64_t badUvs = 0;
+        for (unsigned i = 0; uvs != nullptr && i < mesh.mNumVertices; ++i) {
+            const bool finite = std::isfinite(uvs[i].x) &&
+                                (components < 2 || std::isfinite(uvs[i].y)) &&
+                                (components < 3 || std::isfinite(uvs[i].z));
+            badUvs += finite ? 0 : 1;
+        }
+        if (badUvs > 0) {
+            Warn("non-finite-texture-coordinates",
+                 shown + ": " +
+                     Counted(badUvs, "texture coordinate has", "texture coordinates have") +
+                     " an infinite or NaN component; exported as they are",
+                 false);
+        }
+        if (mesh.mNumBones > 0) {
+            Warn("bones",
+                 shown + ": " + Counted(mesh.mNumBones, "bone", "bones") +
+                     " left out: OBJ files hold no skeleton; the mesh is exported in its rest pose",
+                 true);
+        }
+        if (mesh.mNumAnimMeshes > 0) {
+            Warn("morph-targets",
+                 shown + ": " + Counted(mesh.mNumAnimMeshes, "morph target", "morph targets") +
+                     " left out: OBJ files hold one shape per mesh",
+                 true);
+        }
+    }
+
     // Made on a mesh's first instance, and shared by all of them.
     const std::shared_ptr<const PolygonIndex>& IndexOf(unsigned meshIndex) {
         std::shared_ptr<const PolygonIndex>& index = indexes_[meshIndex];
@@ -154,8 +230,11 @@ private:
     }
 
     const aiScene& model_;
+    const std::string& modelPath_;
     const ServiceRequest& request_;
     Orvex::MemoryScene& scene_;
+    std::vector<ExportWarning>& warnings_;
+    std::set<unsigned> warnedMeshes_;
     std::map<unsigned, std::shared_ptr<const PolygonIndex>> indexes_;
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
@@ -168,12 +247,12 @@ private:
 void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
                              const ServiceRequest& request, EmbeddedTextureFolder& embedded,
                              ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                             Orvex::MemoryScene& scene, std::vector<std::string>& warnings,
+                             Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
                              const ModelAxes& axes) {
     const fs::path path = fs::absolute(PathFromUtf8(modelPath));
     const std::string stem = Utf8FromPath(path.stem());
 
-    NodeWalk walk(model, request, scene);
+    NodeWalk walk(model, modelPath, request, scene, warnings);
     walk.Walk(*model.mRootNode, axes.Rotation());
     const std::string leftOut =
         std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
@@ -183,23 +262,39 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
                                              : std::string("no node of it holds a polygon mesh")));
     }
     if (walk.LeftOut() > 0) {
-        warnings.push_back("left out " + leftOut);
+        warnings.push_back(
+            ExportWarning{"points-and-lines", "left out " + leftOut, modelPath, true});
     }
     // Exported all the same: the files hold what the model holds, and a
     // reader can tell "inf" and "nan" apart from numbers.
     if (walk.NonFinite() > 0) {
-        warnings.push_back(std::to_string(walk.NonFinite()) +
-                           (walk.NonFinite() == 1 ? " vertex has" : " vertices have") +
-                           " an infinite or NaN coordinate; exported as they are");
+        warnings.push_back(
+            ExportWarning{"non-finite-positions",
+                          std::to_string(walk.NonFinite()) +
+                              (walk.NonFinite() == 1 ? " vertex has" : " vertices have") +
+                              " an infinite or NaN coordinate; exported as they are",
+                          modelPath, false});
+    }
+    if (model.mNumAnimations > 0) {
+        warnings.push_back(ExportWarning{
+            "animations",
+            Counted(model.mNumAnimations, "animation", "animations") +
+                " left out: OBJ files hold no animation; the model is exported as it stands",
+            modelPath, true});
     }
     if (request.singlePart) {
         AddPart(scene, stem).children = walk.MeshIds();
     }
 
-    TextureResolver textures(model, path, embedded, files, maxTextureBytes, scene, warnings);
+    // Every warning of the resolver is a texture the materials go without.
+    std::vector<std::string> textureWarnings;
+    TextureResolver textures(model, path, embedded, files, maxTextureBytes, scene, textureWarnings);
     MaterialConverter materials(textures);
     for (unsigned index : walk.UsedMaterials()) {
         materials.Add(*model.mMaterials[index], index, scene);
+    }
+    for (const std::string& warning : textureWarnings) {
+        warnings.push_back(ExportWarning{"missing-texture", warning, modelPath, true});
     }
 
     // The Kd of materials that give no diffuse colour: glTF's default base

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportWarning.h"
 #include "ModelAxes.h"
 
 #include <cstdint>
@@ -33,18 +34,23 @@ struct ServiceRequest;
 // the model holding every mesh, or one per mesh-bearing node named after the
 // node, in the order of a depth-first walk. The file names the parts.
 // Render styles are made for the materials the meshes use, and textures for
-// the images those name.
+// the images those name. What an OBJ file can't hold is left out with a
+// warning, once per kind and mesh with a count: vertex colours,
+// texture-coordinate sets beyond the one written, bones, morph targets, and
+// the model's animations. Normals and texture coordinates with an infinite
+// or NaN component are kept, with a warning, as positions are.
 class SceneConverter {
 public:
     // modelPath is the model's UTF-8 path; its folder is where relative
     // texture paths start. Texture images are found through `files` and
     // taken up to maxTextureBytes each (TextureResolver). Warnings about what
-    // could not be carried over are appended to warnings. The scene is
-    // turned to `axes` above the root node, whatever the request asks.
+    // could not be carried over are appended to warnings, each with the
+    // model's path unless it names another file. The scene is turned to
+    // `axes` above the root node, whatever the request asks.
     static void Convert(const aiScene& model, const std::string& modelPath,
                         const ServiceRequest& request, EmbeddedTextureFolder& embedded,
                         ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                        Orvex::MemoryScene& scene, std::vector<std::string>& warnings,
+                        Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
                         const ModelAxes& axes = ModelAxes());
 };
 
