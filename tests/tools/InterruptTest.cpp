@@ -268,7 +268,8 @@ int ReexportOntoFullDisk(const fs::path& root, const fs::path& report) {
     if (earlierRun.status != 0 || earlier.empty()) {
         problems += "the earlier export failed: " + earlierRun.err;
     }
-    if (run.status != 1 || run.err.find("error: ") == std::string::npos) {
+    // 3: an output that can't be written.
+    if (run.status != 3 || run.err.find("error: ") == std::string::npos) {
         problems +=
             "the re-export did not fail with one error line: " + std::to_string(run.status) + " " +
             run.err;
