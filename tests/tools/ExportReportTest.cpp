@@ -1,0 +1,281 @@
+// What the exporter tells programs: the --report record, read back with
+// nlohmann-json, and the exit status by cause.
+#include "ExportRun.h"
+#include "InterruptSignals.h"
+#include "TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <set>
+
+namespace orvex_test {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// The report as written: one line, and a JSON object.
+json ReadReport(const fs::path& file) {
+    const std::string text = ReadFile(file);
+    EXPECT_EQ(Lines(text).size(), 1u) << text;
+    EXPECT_EQ(text.back(), '\n');
+    return json::parse(text);
+}
+
+std::set<fs::path> FilesBelow(const fs::path& folder) {
+    std::set<fs::path> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        files.insert(entry.path());
+    }
+    return files;
+}
+
+// Every file and folder the run left in the output folder is listed once,
+// with its size, and the counts are the summary's.
+TEST(ExportReport, TexturedMultiPartExportListsEveryFileWritten) {
+    TempDir temp;
+    const fs::path outFolder = temp.Path() / "out";
+    fs::create_directory(outFolder);
+    const std::string output = (outFolder / "spider.obj").string();
+    const ExportRun run = RunExport(
+        {"--per-part", "--report", temp.File("report.json"), TestModel("OBJ/spider.obj"), output});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = ReadReport(temp.Path() / "report.json");
+
+    EXPECT_EQ(report["format"], "orvex-obj-export report");
+    EXPECT_EQ(report["formatVersion"], 1);
+    EXPECT_EQ(report["input"], TestModel("OBJ/spider.obj"));
+    EXPECT_EQ(report["output"], output);
+    EXPECT_EQ(report["status"], "exported");
+    EXPECT_EQ(report["exitCode"], 0);
+    EXPECT_FALSE(report.contains("error"));
+
+    std::set<fs::path> listed;
+    std::map<std::string, int> kinds;
+    std::uint64_t bytes = 0;
+    for (const json& file : report["files"]) {
+        const fs::path path = file["path"].get<std::string>();
+        EXPECT_TRUE(listed.insert(path).second) << path;
+        ++kinds[file["kind"].get<std::string>()];
+        if (file["kind"] == "texture-folder") {
+            EXPECT_TRUE(fs::is_directory(path)) << path;
+            EXPECT_FALSE(file.contains("bytes"));
+            continue;
+        }
+        EXPECT_EQ(file["bytes"].get<std::uint64_t>(), fs::file_size(path)) << path;
+        bytes += file["bytes"].get<std::uint64_t>();
+    }
+    EXPECT_EQ(listed, FilesBelow(outFolder));
+    const json& counts = report["counts"];
+    EXPECT_EQ(kinds["obj"], counts["objFiles"].get<int>());
+    EXPECT_GT(kinds["obj"], 1);
+    EXPECT_EQ(kinds["mtl"], kinds["obj"]);
+    EXPECT_EQ(kinds["texture-folder"], 1);
+    EXPECT_EQ(kinds["texture"], 4);
+    EXPECT_EQ(counts["texturesCopied"], 4);
+    EXPECT_EQ(counts["texturesMissing"], 0);
+    EXPECT_EQ(report["bytesWritten"].get<std::uint64_t>(), bytes);
+    EXPECT_THAT(run.out, HasSubstr(std::to_string(counts["groups"].get<int>()) + " groups, " +
+                                   std::to_string(counts["vertices"].get<int>()) + " vertices, " +
+                                   std::to_string(counts["facets"].get<int>()) +
+                                   " facets, 4 materials, 4 textures copied, 0 textures missing, " +
+                                   std::to_string(bytes) + " bytes written, "));
+    EXPECT_TRUE(report["warnings"].empty());
+    for (const char* phase : {"import", "conversion", "write", "total"}) {
+        EXPECT_GE(report["seconds"][phase].get<double>(), 0.0) << phase;
+    }
+    EXPECT_GT(report["peakMemoryBytes"].get<std::uint64_t>(), 0u);
+}
+
+// With "-" the report is all of standard output; the summary goes to
+// standard error with the warnings.
+TEST(ExportReport, DashWritesTheReportAloneToStandardOutput) {
+    TempDir temp;
+    const ExportRun run =
+        RunExport({"--report", "-", TestModel("PLY/cube.ply"), temp.File("cube.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(Lines(run.out).size(), 1u) << run.out;
+    EXPECT_EQ(json::parse(run.out)["status"], "exported");
+    EXPECT_THAT(run.err, HasSubstr("orvex-obj-export: exported '"));
+}
+
+// A path that is no UTF-8 can't stop the report: the bytes that are none
+// become U+FFFD.
+TEST(ExportReport, PathsThatAreNoUtf8AreReplacedNotThrown) {
+    TempDir temp;
+    const fs::path model = temp.Path() / "cube-\xFF.ply";
+    fs::copy_file(TestModel("PLY/cube.ply"), model);
+    const ExportRun run =
+        RunExport({"--report", temp.File("report.json"), model.string(), temp.File("cube.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = ReadReport(temp.Path() / "report.json");
+    EXPECT_EQ(report["input"], temp.File("cube-\xEF\xBF\xBD.ply"));
+}
+
+// Each way a run fails has its status, and its report says why.
+struct FailedRun {
+    const char* name;
+    int status;
+    const char* kind;
+    const char* reportStatus;
+};
+
+void PrintTo(const FailedRun& failed, std::ostream* os) {
+    *os << failed.name;
+}
+
+class FailedRunReport : public ::testing::TestWithParam<FailedRun> {};
+
+TEST_P(FailedRunReport, GivesTheStatusAndTheReason) {
+    const FailedRun& failed = GetParam();
+    TempDir temp;
+    std::string model = TestModel("PLY/cube.ply");
+    std::string output = temp.File("cube.obj");
+    const std::string name = failed.name;
+    ExportRun run;
+    if (name == "UnreadableModel") {
+        model = temp.File("broken.ply");
+        WriteFile(model, "ply\nformat ascii 1.0\nelement vertex banana\n");
+    } else if (name == "MissingModel") {
+        model = temp.File("missing.ply");
+    } else if (name == "MissingOutputFolder") {
+        output = temp.File("missing/cube.obj");
+    } else if (name == "Interrupted") {
+        orvex_export::InterruptSignals::Simulate(SIGINT);
+    }
+    if (name == "ReadOnlyOutputFolder") {
+        fs::create_directory(temp.Path() / "read-only");
+        fs::permissions(temp.Path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+        output = temp.File("read-only/cube.obj");
+        FolderPermissionsEnforced enforced;
+        run = RunExport({"--report", temp.File("report.json"), model, output});
+    } else {
+        run = RunExport({"--report", temp.File("report.json"), model, output});
+    }
+    orvex_export::InterruptSignals::Reset();
+
+    EXPECT_EQ(run.status, failed.status) << run.err;
+    const json report = ReadReport(temp.Path() / "report.json");
+    EXPECT_EQ(report["status"], failed.reportStatus);
+    EXPECT_EQ(report["exitCode"], failed.status);
+    EXPECT_EQ(report["error"]["kind"], failed.kind);
+    // The message is the line printed.
+    EXPECT_THAT(run.err, HasSubstr(report["error"]["message"].get<std::string>()));
+    EXPECT_EQ(report["counts"]["objFiles"], 0);
+    EXPECT_TRUE(report["files"].empty());
+    EXPECT_THAT(run.out, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportReport, FailedRunReport,
+    ::testing::Values(FailedRun{"MissingModel", 1, "input", "failed"},
+                      FailedRun{"UnreadableModel", 1, "input", "failed"},
+                      FailedRun{"MissingOutputFolder", 3, "output", "failed"},
+                      FailedRun{"ReadOnlyOutputFolder", 3, "output", "failed"},
+                      FailedRun{"Interrupted", 130, "interrupted", "interrupted"}),
+    [](const ::testing::TestParamInfo<FailedRun>& info) { return std::string(info.param.name); });
+
+// A report that can't be written fails the run as an output would, and the
+// export's files stay.
+TEST(ExportReport, ReportThatCantBeWrittenIsAnOutputFailure) {
+    TempDir temp;
+    const std::string report = temp.File("missing/report.json");
+    const ExportRun run =
+        RunExport({"--report", report, TestModel("PLY/cube.ply"), temp.File("cube.obj")});
+    EXPECT_EQ(run.status, 3);
+    EXPECT_THAT(run.err, HasSubstr("error: cannot write the report '" + report + "'"));
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() / "cube.obj"));
+    // No temporary file of the report is left anywhere.
+    EXPECT_EQ(FilesBelow(temp.Path()),
+              (std::set<fs::path>{temp.Path() / "cube.obj", temp.Path() / "cube.mtl"}));
+}
+
+// Usage errors are 2 and write no report: the command line is what failed.
+TEST(ExportReport, UsageErrorWritesNoReport) {
+    TempDir temp;
+    const ExportRun run = RunExport({"--report", temp.File("report.json"), "--no-such-option",
+                                     TestModel("PLY/cube.ply"), temp.File("cube.obj")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(fs::exists(temp.Path() / "report.json"));
+}
+
+// Data left out is a warning in any case, and under --strict status 4; data
+// written as it is (NaN normals) is a warning that --strict lets pass.
+struct LeftOutCase {
+    const char* name;
+    const char* modelFile;
+    const char* modelText;
+    const char* kind;
+    const char* message;
+    int strictStatus;
+    // A second file beside the model, when it has one.
+    const char* extraFile = nullptr;
+    const char* extraText = nullptr;
+};
+
+void PrintTo(const LeftOutCase& leftOut, std::ostream* os) {
+    *os << leftOut.name;
+}
+
+class LeftOutData : public ::testing::TestWithParam<LeftOutCase> {};
+
+TEST_P(LeftOutData, IsWarnedOfAndFailsOnlyUnderStrict) {
+    const LeftOutCase& param = GetParam();
+    TempDir temp;
+    const std::string model = temp.File(param.modelFile);
+    WriteFile(model, param.modelText);
+    if (param.extraFile != nullptr) {
+        WriteFile(temp.Path() / param.extraFile, param.extraText);
+    }
+    const ExportRun run =
+        RunExport({"--report", temp.File("report.json"), model, temp.File("out.obj")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("warning: " + model + ": " + param.message));
+    const json report = ReadReport(temp.Path() / "report.json");
+    ASSERT_EQ(report["warnings"].size(), 1u) << report.dump();
+    const json& warning = report["warnings"][0];
+    EXPECT_EQ(warning["kind"], param.kind);
+    EXPECT_THAT(warning["message"].get<std::string>(), HasSubstr(param.message));
+    EXPECT_EQ(warning["path"], model);
+    EXPECT_EQ(warning["leftOut"], param.strictStatus == 4);
+
+    const ExportRun strict = RunExport(
+        {"--strict", "--report", temp.File("strict.json"), model, temp.File("strict.obj")});
+    EXPECT_EQ(strict.status, param.strictStatus) << strict.err;
+    EXPECT_EQ(ReadReport(temp.Path() / "strict.json")["exitCode"], param.strictStatus);
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() / "strict.obj"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportReport, LeftOutData,
+    ::testing::Values(
+        LeftOutCase{
+            "PlyWithVertexColours", "coloured.ply",
+            "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float "
+            "y\nproperty float z\nproperty uchar red\nproperty uchar green\nproperty "
+            "uchar blue\nelement face 1\nproperty list uchar int vertex_indices\n"
+            "end_header\n0 0 0 255 0 0\n1 0 0 0 255 0\n0 1 0 0 0 255\n3 0 1 2\n",
+            "vertex-colors",
+            "mesh 0: the colours of 3 vertices are left out: OBJ files hold no vertex colours", 4},
+        LeftOutCase{
+            "ObjWithNanNormals", "nan-normals.obj",
+            "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn nan nan nan\nvn 0 0 1\n"
+            "f 1//1 2//2 3//1\n",
+            "non-finite-normals",
+            "mesh 'defaultobject': 2 normals have an infinite or NaN component; exported as "
+            "they are",
+            0},
+        LeftOutCase{"MissingTexture", "textured.obj",
+                    "mtllib textured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+                    "f 1/1 2/1 3/1\n",
+                    "missing-texture", "texture 'wood.png' of material 'wood' not found", 4,
+                    "textured.mtl", "newmtl wood\nmap_Kd wood.png\n"}),
+    [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace orvex_test
