@@ -19,7 +19,9 @@ static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a loc
 
 #if defined(_WIN32)
 BOOL WINAPI OnConsoleControl(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    // Not CTRL_CLOSE_EVENT: Windows ends the process as soon as the handler
+    // returns, before the run could clean up.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
         return FALSE;
     }
     // A second one goes on to the default handler, which ends the process.

@@ -2,12 +2,11 @@
 
 namespace orvex_export {
 
-// SIGINT and SIGTERM (on Windows: Ctrl+C, Ctrl+Break and closing the
-// console) while an object of this class lives: the first one is only
-// recorded, for the run to end itself cleanly where it checks; a second one
-// ends the process as it would have without the handler. The handler does
-// nothing but store the signal's number, which is all a signal handler may
-// safely do.
+// SIGINT and SIGTERM (on Windows: Ctrl+C and Ctrl+Break) while an object of
+// this class lives: the first one is only recorded, for the run to end
+// itself cleanly where it checks; a second one ends the process as it would
+// have without the handler. The handler does nothing but store the signal's
+// number, which is all a signal handler may safely do.
 class InterruptSignals {
 public:
     InterruptSignals();
