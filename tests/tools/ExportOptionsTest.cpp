@@ -218,5 +218,18 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.name);
     });
 
+// The leftover check knows MODEL.OBJ's files by the stem they share.
+TEST(ExportOptions, LeftoverOfAnUpperCaseOutputIsReported) {
+    TempDir temp;
+    const fs::path model = temp.Path() / "quad.obj";
+    WriteFile(model, "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n");
+    const std::string leftover = "MODEL.mtl.orvex-tmp-0123456789abcdef";
+    WriteFile(temp.Path() / leftover, "newmtl");
+    const ExportRun run = RunExport({model.string(), temp.File("MODEL.OBJ"), "-q"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr(leftover + "' is left from an export that was killed"));
+    EXPECT_TRUE(fs::exists(temp.Path() / leftover));
+}
+
 } // namespace
 } // namespace orvex_test

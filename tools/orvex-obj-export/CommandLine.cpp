@@ -212,7 +212,8 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
         ->type_name("F")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--triangulate", commandLine.triangulate,
-                 "split every polygon into triangles; without\nit polygons stay polygons");
+                 "split every polygon into triangles; without\nit polygons stay polygons, as the "
+                 "plug-in\nwrites them and never asks for triangles");
     app.add_flag_callback(
         "--version", [] { throw CLI::CallForVersion(); },
         "show the versions of this program, the plug-in\nand assimp");
