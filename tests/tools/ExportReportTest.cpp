@@ -92,6 +92,25 @@ TEST(ExportReport, TexturedMultiPartExportListsEveryFileWritten) {
     EXPECT_GT(report["peakMemoryBytes"].get<std::uint64_t>(), 0u);
 }
 
+// Part files of an output ending in ".OBJ" end in ".OBJ" too, and are
+// listed all the same.
+TEST(ExportReport, PartFilesOfAnUpperCaseOutputAreListed) {
+    TempDir temp;
+    const fs::path outFolder = temp.Path() / "out";
+    fs::create_directory(outFolder);
+    const ExportRun run =
+        RunExport({"--per-part", "--report", temp.File("report.json"),
+                   TestModel("FBX/cubes_with_names.fbx"), (outFolder / "CUBES.OBJ").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = ReadReport(temp.Path() / "report.json");
+    std::set<fs::path> listed;
+    for (const json& file : report["files"]) {
+        listed.insert(file["path"].get<std::string>());
+    }
+    EXPECT_EQ(listed, FilesBelow(outFolder));
+    EXPECT_EQ(listed.size(), 8u);
+}
+
 // With "-" the report is all of standard output; the summary goes to
 // standard error with the warnings.
 TEST(ExportReport, DashWritesTheReportAloneToStandardOutput) {

@@ -2,6 +2,8 @@
 
 #include "PathText.h"
 
+#include "names/DerivedNames.h"
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
@@ -29,23 +31,22 @@ std::uint64_t SizeOf(const fs::path& file) {
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// The OBJ files of a per-part export: named as the plug-in starts a part
-// file's name, and written by this export.
+// The OBJ files of a per-part export: named as the plug-in names part files
+// (the output's file name with "_<part>" at PartSuffixPosition), and written
+// by this export.
 std::vector<fs::path> PartFiles(const fs::path& output, std::time_t since) {
-    // Native text, so that the names compare as the file system holds them.
-    using Text = fs::path::string_type;
-    const Text name = output.filename().native();
-    const Text extension = fs::path(".obj").native();
-    const Text start = name.substr(0, name.find(extension)) + fs::path("_").native();
+    const std::string name = Utf8FromPath(output.filename());
+    const std::size_t suffixAt = Orvex::PartSuffixPosition(name);
+    const std::string start = name.substr(0, suffixAt) + "_";
+    const std::string end = name.substr(suffixAt);
     std::vector<fs::path> parts;
     boost::system::error_code error;
-    for (fs::directory_iterator entry(output.parent_path(), error), end; !error && entry != end;
+    for (fs::directory_iterator entry(output.parent_path(), error), last; !error && entry != last;
          entry.increment(error)) {
-        const Text entryName = entry->path().filename().native();
-        if (entryName.size() > start.size() + extension.size() &&
+        const std::string entryName = Utf8FromPath(entry->path().filename());
+        if (entryName.size() > start.size() + end.size() &&
             entryName.compare(0, start.size(), start) == 0 &&
-            entryName.compare(entryName.size() - extension.size(), extension.size(), extension) ==
-                0 &&
+            entryName.compare(entryName.size() - end.size(), end.size(), end) == 0 &&
             WrittenSince(entry->path(), since)) {
             parts.push_back(entry->path());
         }

@@ -20,8 +20,8 @@ struct WrittenFile {
 
 // The files an export to output wrote, found from what it wrote rather than
 // from how the plug-in names them: the OBJ file at output, or under perPart
-// the OBJ files beside it whose names start as the plug-in starts a part
-// file's ("<name before .obj>_", ending in ".obj"), each only when it was
+// the OBJ files beside it named as part files are (PartObjPath: the output's
+// name with "_" and any part name inserted), each only when it was
 // written at or after `since` (the time the export began); then the MTL
 // library each one's "mtllib" line names, and the texture folder and the
 // images its "map_" lines lead to. OBJ files in the order of their names,
