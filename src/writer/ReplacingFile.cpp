@@ -77,6 +77,7 @@ ReplacingFile::ReplacingFile(const UTF8String& path)
         file_.emplace(temporaryPath, "wx");
         if (*file_ != nullptr) {
             temporary_ = NativePath(UTF16String(temporaryPath));
+            KeepEarlierPermissions();
             return;
         }
         if (file_->OpenError() != EEXIST) {
@@ -107,13 +108,6 @@ void ReplacingFile::Commit() {
         committed_ = true;
         return;
     }
-    if (earlierPermissions_) {
-        // Only the mode is carried over; a file that can't take it keeps the
-        // mode it was created with rather than fail a complete export.
-        boost::system::error_code ignored;
-        boost::filesystem::permissions(
-            temporary_, static_cast<boost::filesystem::perms>(*earlierPermissions_), ignored);
-    }
     boost::system::error_code renameError;
     boost::filesystem::rename(temporary_, target_, renameError);
     if (renameError) {
@@ -121,6 +115,19 @@ void ReplacingFile::Commit() {
         throw FileWriteError(path_, ErrnoOf(renameError));
     }
     committed_ = true;
+}
+
+// Given to the temporary file as soon as it exists, not at the rename: the
+// new contents of a private file are never readable by others while they are
+// written. The stream is open already, so a read-only mode doesn't stop the
+// writes. Only the mode is carried over; a file that can't take it keeps the
+// mode it was created with rather than fail a complete export.
+void ReplacingFile::KeepEarlierPermissions() {
+    if (earlierPermissions_) {
+        boost::system::error_code ignored;
+        boost::filesystem::permissions(
+            temporary_, static_cast<boost::filesystem::perms>(*earlierPermissions_), ignored);
+    }
 }
 
 void ReplacingFile::Discard() {

@@ -37,11 +37,13 @@ public:
     // The temporary file's stream; null after Commit.
     operator FILE*() const { return *file_; }
     // Closes the temporary file, checking every write, the flush and the
-    // close, and renames it over the target, keeping an earlier file's
-    // permissions. Removes the temporary file when any of it fails.
+    // close, and renames it over the target. Removes the temporary file when
+    // any of it fails. The file has the earlier file's permissions from its
+    // creation on.
     void Commit();
 
 private:
+    void KeepEarlierPermissions();
     void Discard();
 
     UTF8String path_;

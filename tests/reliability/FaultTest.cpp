@@ -342,6 +342,36 @@ TEST_F(ExportFault, ReplacedFilesKeepTheEarlierFilesPermissions) {
               fs::perms::owner_all | fs::perms::group_read);
 }
 
+// The temporary file has the earlier file's mode while it is written, not
+// only once it takes the earlier file's place: a private export's new
+// contents are never open to other users on their way.
+TEST_F(ExportFault, TemporaryFileOfAPrivateFileIsPrivateWhileWritten) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows files have no mode bits, only a read-only attribute";
+#endif
+    WriteFile(out / "model.obj", "earlier export\n");
+    fs::permissions(out / "model.obj", fs::perms::owner_read | fs::perms::owner_write);
+    bool looked = false;
+    Body().beforeRead = [&](std::uint64_t readsSoFar) {
+        if (readsSoFar != 2 || looked) {
+            return;
+        }
+        looked = true;
+        const std::vector<std::string> writing = TemporaryFiles(out);
+        ASSERT_EQ(writing.size(), 1u);
+        EXPECT_EQ(fs::status(out / writing[0]).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write)
+            << writing[0];
+    };
+    MakeConsumer(out / "model.obj");
+    scene.Translate(*consumer);
+    ASSERT_TRUE(looked);
+
+    ExpectWholeObj(out / "model.obj", 1);
+    EXPECT_EQ(fs::status(out / "model.obj").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // A consumer whose host, in the middle of a group, lets a second consumer
 // export another scene to the same path: each leaves a whole file of its own
 // while it is the last to write, and never a mix of both.
