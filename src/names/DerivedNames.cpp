@@ -15,6 +15,11 @@ constexpr const char* separators = "/";
 constexpr const wchar_t* wideSeparators = L"/";
 #endif
 
+// What TemporaryFileName puts between the target's name and the random
+// digits, and how many digits follow.
+constexpr const char* temporaryMarker = ".orvex-tmp-";
+constexpr std::size_t temporaryDigits = 16;
+
 // Room a part's name leaves for UniqueName's "_<number>".
 constexpr std::size_t uniqueNumberBytes = 11;
 
@@ -198,10 +203,25 @@ UTF16String NumberedImageName(const UTF16String& imageName, int number) {
 }
 
 std::string TemporaryFileName(const std::string& targetFileName, const std::string& randomHex) {
-    const std::string suffix = ".orvex-tmp-" + randomHex;
+    const std::string suffix = temporaryMarker + randomHex;
     const std::size_t room =
         maxFileNameBytes > suffix.size() ? maxFileNameBytes - suffix.size() : 0;
     return CutAtCharacterBoundary(targetFileName, room) + suffix;
+}
+
+bool IsTemporaryFileName(const std::string& fileName) {
+    const std::size_t markerLength = std::char_traits<char>::length(temporaryMarker);
+    if (fileName.size() < markerLength + temporaryDigits) {
+        return false;
+    }
+    const std::size_t at = fileName.size() - temporaryDigits - markerLength;
+    if (fileName.compare(at, markerLength, temporaryMarker) != 0) {
+        return false;
+    }
+    return std::all_of(
+        fileName.end() - static_cast<std::ptrdiff_t>(temporaryDigits), fileName.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        });
 }
 
 } // namespace Orvex

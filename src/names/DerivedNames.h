@@ -148,4 +148,9 @@ UTF16String NumberedImageName(const UTF16String& imageName, int number);
 // first, so the temporary name stays within maxFileNameBytes.
 std::string TemporaryFileName(const std::string& targetFileName, const std::string& randomHex);
 
+// True for a file name that TemporaryFileName may have given: one ending in
+// ".orvex-tmp-" and 16 hexadecimal digits (of either case), what a killed
+// run leaves behind.
+bool IsTemporaryFileName(const std::string& fileName);
+
 } // namespace Orvex

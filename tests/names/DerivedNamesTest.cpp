@@ -42,6 +42,31 @@ TEST(TemporaryFileName, NamesItsTargetAndStaysWithinTheLengthLimit) {
     }
 }
 
+// What a killed run leaves is told from the names beside it, whose endings
+// come close.
+TEST(TemporaryFileName, IsTemporaryFileNameKnowsWhatItGivesAndNothingElse) {
+    struct Case {
+        std::string name;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {TemporaryFileName("model.obj", "0123456789abcdef"), true},
+        {TemporaryFileName("", "fedcba9876543210"), true},
+        {TemporaryFileName(std::string(300, 'm'), "00000000ffffffff"), true},
+        {"model.obj.orvex-tmp-0123456789ABCDEF", true},
+        {"model.obj", false},
+        {"model.obj.orvex-tmp-", false},
+        {"model.obj.orvex-tmp-0123456789abcde", false},
+        {"model.obj.orvex-tmp-0123456789abcdeg", false},
+        {"model.obj.orvex-tmp-0123456789abcdef.png", false},
+        {"model.obj.orvex_tmp_0123456789abcdef", false},
+        {"0123456789abcdef0123456789a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTemporaryFileName(c.name), c.temporary) << c.name;
+    }
+}
+
 TEST(CutAtCharacterBoundary, NeverSplitsACharacter) {
     EXPECT_EQ(CutAtCharacterBoundary("short", 10), "short");
     EXPECT_EQ(CutAtCharacterBoundary("abcdef", 3), "abc");

@@ -14,21 +14,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-bool EndsWithTemporarySuffix(const std::string& name) {
-    const std::string marker = ".orvex-tmp-";
-    const std::size_t digits = 16;
-    if (name.size() < marker.size() + digits) {
-        return false;
-    }
-    const std::size_t at = name.size() - digits - marker.size();
-    if (name.compare(at, marker.size(), marker) != 0) {
-        return false;
-    }
-    return std::all_of(name.end() - static_cast<std::ptrdiff_t>(digits), name.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    });
-}
-
 // Whether name starts with stem, where the plug-in may have put '_' for a
 // character it doesn't take in a file name (a space in an MTL file's name).
 bool StartsWithStem(const std::string& name, const std::string& stem) {
@@ -57,7 +42,7 @@ std::vector<fs::path> LeftoverTemporaryFiles(const fs::path& output) {
          !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const std::string name = Utf8FromPath(entry->path().filename());
         boost::system::error_code statusError;
-        if (StartsWithStem(name, stem) && EndsWithTemporarySuffix(name) &&
+        if (StartsWithStem(name, stem) && Orvex::IsTemporaryFileName(name) &&
             fs::is_regular_file(entry->symlink_status(statusError))) {
             leftovers.push_back(entry->path());
         }
