@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
 #include <csignal>
+#include <cstdlib>
 #include <set>
 
 namespace orvex_test {
@@ -295,6 +300,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing-texture", "texture 'wood.png' of material 'wood' not found", 4,
                     "textured.mtl", "newmtl wood\nmap_Kd wood.png\n"}),
     [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
+
+#if !defined(_WIN32)
+// The real program, which leaves a successful export without tearing it
+// down: the report is whole first, and 4 reaches the shell.
+TEST(ExportReport, StrictStatusAndReportReachTheShell) {
+    TempDir temp;
+    const std::string command = std::string("'") + ORVEX_OBJ_EXPORT_PROGRAM +
+                                "' --strict --report '" + temp.File("report.json") + "' '" +
+                                TestModel("PLY/float-color.ply") + "' '" + temp.File("out.obj") +
+                                "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    const json report = ReadReport(temp.Path() / "report.json");
+    EXPECT_EQ(report["exitCode"], 4);
+    EXPECT_EQ(report["warnings"][0]["kind"], "vertex-colors");
+}
+#endif
 
 } // namespace
 } // namespace orvex_test
