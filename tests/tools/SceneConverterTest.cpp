@@ -454,6 +454,33 @@ TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
     }
 }
 
+// A model of many meshes can't flood the terminal: the first 100 meshes of
+// a kind are named, the rest counted in one warning.
+TEST(SceneConverter, ManyMeshesOfOneKindEndInOneCountingWarning) {
+    aiScene model;
+    model.mNumMeshes = 102;
+    model.mMeshes = new aiMesh*[102];
+    std::vector<unsigned> all;
+    for (unsigned i = 0; i < 102; ++i) {
+        model.mMeshes[i] = NewMesh(("m" + std::to_string(i)).c_str(), {{0, 1, 2}});
+        model.mMeshes[i]->mColors[0] = new aiColor4D[3];
+        all.push_back(i);
+    }
+    model.mRootNode = NewNode("root", aiMatrix4x4(), all);
+    const std::string modelPath = "/models/many.ply";
+    EmbeddedTextureFolder embedded{"many", 1 << 20};
+    Orvex::MemoryScene scene;
+    std::vector<ExportWarning> warnings;
+    ConfinedIOSystem files(modelPath, {});
+    SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
+                            warnings);
+    ASSERT_EQ(warnings.size(), 101u);
+    EXPECT_THAT(warnings[99].message, HasSubstr("mesh 'm99': the colours of 3 vertices"));
+    EXPECT_EQ(warnings[100].message, "and 2 more meshes with the same warning (vertex-colors)");
+    EXPECT_EQ(warnings[100].kind, "vertex-colors");
+    EXPECT_TRUE(warnings[100].leftOut);
+}
+
 // Facets are numbered among the polygons alone, each keeping its corners,
 // and the vertices only a point or a line uses are not written.
 TEST(SceneConverter, PointsAndLinesBetweenPolygonsAreLeftOut) {

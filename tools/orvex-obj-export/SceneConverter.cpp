@@ -85,6 +85,18 @@ public:
     std::size_t LeftOut() const { return leftOut_; }
     // Vertices with an infinite or NaN coordinate, after the transforms.
     std::size_t NonFinite() const { return nonFinite_; }
+    // The warning for the meshes past namedMeshesPerKind of each kind.
+    void WarnOfTheRest() {
+        for (const auto& [kind, count] : meshesWarned_) {
+            if (count.first > namedMeshesPerKind) {
+                warnings_.push_back(ExportWarning{
+                    kind,
+                    "and " + Counted(count.first - namedMeshesPerKind, "more mesh", "more meshes") +
+                        " with the same warning (" + kind + ")",
+                    modelPath_, count.second});
+            }
+        }
+    }
 
 private:
     static bool HasPolygon(const aiMesh& mesh) {
@@ -150,8 +162,16 @@ private:
         AddPart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
     }
 
+    // Meshes warned of by name, per kind; a model of many meshes gets one
+    // warning for the rest of them.
+    static constexpr std::uint64_t namedMeshesPerKind = 100;
+
     void Warn(const std::string& kind, const std::string& message, bool leftOut) {
-        warnings_.push_back(ExportWarning{kind, message, modelPath_, leftOut});
+        std::pair<std::uint64_t, bool>& count = meshesWarned_[kind];
+        count.second = leftOut;
+        if (++count.first <= namedMeshesPerKind) {
+            warnings_.push_back(ExportWarning{kind, message, modelPath_, leftOut});
+        }
     }
 
     // What of the mesh its polygon mesh doesn't carry, or carries as it is
@@ -235,6 +255,8 @@ private:
     Orvex::MemoryScene& scene_;
     std::vector<ExportWarning>& warnings_;
     std::set<unsigned> warnedMeshes_;
+    // By kind: the meshes warned of, and whether the kind is left out.
+    std::map<std::string, std::pair<std::uint64_t, bool>> meshesWarned_;
     std::map<unsigned, std::shared_ptr<const PolygonIndex>> indexes_;
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
@@ -254,6 +276,7 @@ void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
 
     NodeWalk walk(model, modelPath, request, scene, warnings);
     walk.Walk(*model.mRootNode, axes.Rotation());
+    walk.WarnOfTheRest();
     const std::string leftOut =
         std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
     if (scene.meshes.empty()) {
