@@ -22,7 +22,9 @@ class OBJConsumerImpl;
 // Every OBJ and MTL file is written beside its path under a temporary name
 // ("<file name>.orvex-tmp-<16 hex digits>") and takes the path's place only
 // once complete, so a failed or interrupted export leaves what was there
-// before.
+// before; a symbolic link at the path is replaced, never written through. A
+// device or FIFO at the path (/dev/null, a pipe) holds no earlier file and is
+// written in place.
 //
 // Errors: a file that can't be opened or written completely raises
 // Orvex::FileException; file-system failures while textures are copied raise
