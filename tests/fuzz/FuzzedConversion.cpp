@@ -3,13 +3,13 @@
 #include "FuzzInput.h"
 #include "FuzzedModel.h"
 
-#include "ConfinedIOSystem.h"
-#include "EmbeddedTextureFolder.h"
 #include "ModelError.h"
 #include "ProgressConsumer.h"
-#include "SceneConverter.h"
-#include "ServiceRequest.h"
 #include "Terminal.h"
+#include "conversion/EmbeddedTextureFolder.h"
+#include "conversion/SceneConverter.h"
+#include "conversion/ServiceRequest.h"
+#include "import/ConfinedIOSystem.h"
 
 #include "Exception.h"
 #include "MemoryScene.h"

@@ -1,10 +1,10 @@
 // What a model may read: regular files below its own folder and the texture
 // roots, links resolved; everything assimp opens is recorded.
-#include "ConfinedIOSystem.h"
+#include "import/ConfinedIOSystem.h"
 
 #include "ModelError.h"
-#include "RegularFileStream.h"
 #include "TempDir.h"
+#include "import/RegularFileStream.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/scene.h>

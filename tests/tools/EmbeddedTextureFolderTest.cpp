@@ -1,4 +1,4 @@
-#include "EmbeddedTextureFolder.h"
+#include "conversion/EmbeddedTextureFolder.h"
 
 #include "TempDir.h"
 

@@ -3,7 +3,7 @@
 // limit, the reader fails with the reason instead of hanging, and the
 // program learns that the import still runs.
 
-#include "ModelReader.h"
+#include "import/ModelReader.h"
 #include "ModelError.h"
 
 #include <assimp/IOStream.hpp>

@@ -1,6 +1,6 @@
 // Which faces and vertices of an assimp mesh its OBJ group holds, on meshes
 // built here vertex by vertex.
-#include "PolygonIndex.h"
+#include "conversion/PolygonIndex.h"
 
 #include <assimp/mesh.h>
 #include <gmock/gmock.h>

@@ -1,13 +1,13 @@
 // The conversion of an assimp scene into the neutral scene, on scenes built
 // here so that each transform and name is known.
-#include "SceneConverter.h"
+#include "conversion/SceneConverter.h"
 
-#include "ConfinedIOSystem.h"
-#include "EmbeddedTextureFolder.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
-#include "ServiceRequest.h"
 #include "TempDir.h"
+#include "conversion/EmbeddedTextureFolder.h"
+#include "conversion/ServiceRequest.h"
+#include "import/ConfinedIOSystem.h"
 
 #include <assimp/scene.h>
 #include <gmock/gmock.h>

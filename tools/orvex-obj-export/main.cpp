@@ -1,7 +1,7 @@
 #include "ExportCommand.h"
 #include "InterruptSignals.h"
-#include "ModelReader.h"
 #include "Terminal.h"
+#include "import/ModelReader.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
-#include "ConfinedIOSystem.h"
+#include "import/ConfinedIOSystem.h"
 
 #include "ModelError.h"
 #include "PathText.h"
-#include "RegularFileStream.h"
+#include "import/RegularFileStream.h"
 
 #include <boost/filesystem/operations.hpp>
 

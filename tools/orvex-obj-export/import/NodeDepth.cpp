@@ -1,4 +1,4 @@
-#include "NodeDepth.h"
+#include "import/NodeDepth.h"
 
 #include "ModelError.h"
 #include "PathText.h"

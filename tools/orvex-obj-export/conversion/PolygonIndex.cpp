@@ -1,4 +1,4 @@
-#include "PolygonIndex.h"
+#include "conversion/PolygonIndex.h"
 
 #include <assimp/mesh.h>
 #include <meshoptimizer.h>

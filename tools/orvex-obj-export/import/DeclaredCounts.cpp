@@ -1,4 +1,4 @@
-#include "DeclaredCounts.h"
+#include "import/DeclaredCounts.h"
 
 #include "ModelError.h"
 #include "PathText.h"

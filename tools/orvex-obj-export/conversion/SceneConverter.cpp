@@ -1,14 +1,14 @@
-#include "SceneConverter.h"
+#include "conversion/SceneConverter.h"
 
-#include "AssimpPolygonMesh.h"
 #include "CountText.h"
-#include "MaterialConverter.h"
 #include "MemoryScene.h"
 #include "ModelError.h"
 #include "PathText.h"
-#include "PolygonIndex.h"
-#include "ServiceRequest.h"
-#include "TextureResolver.h"
+#include "conversion/AssimpPolygonMesh.h"
+#include "conversion/MaterialConverter.h"
+#include "conversion/PolygonIndex.h"
+#include "conversion/ServiceRequest.h"
+#include "conversion/TextureResolver.h"
 
 #include <assimp/scene.h>
 #include <boost/filesystem/operations.hpp>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AssimpMeshFacet.h"
-#include "AssimpTextureCoordinateSet.h"
 #include "IPolygonMesh.h"
+#include "conversion/AssimpMeshFacet.h"
+#include "conversion/AssimpTextureCoordinateSet.h"
 
 #include <assimp/matrix3x3.h>
 #include <assimp/matrix4x4.h>

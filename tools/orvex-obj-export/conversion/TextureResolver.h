@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmbeddedTextureFolder.h"
+#include "conversion/EmbeddedTextureFolder.h"
 
 #include <boost/filesystem/path.hpp>
 

@@ -1,4 +1,4 @@
-#include "ServiceRequest.h"
+#include "conversion/ServiceRequest.h"
 
 #include "ModelingServiceSettings.h"
 

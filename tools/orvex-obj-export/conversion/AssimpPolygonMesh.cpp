@@ -1,6 +1,6 @@
-#include "AssimpPolygonMesh.h"
+#include "conversion/AssimpPolygonMesh.h"
 
-#include "PolygonIndex.h"
+#include "conversion/PolygonIndex.h"
 
 #include <assimp/mesh.h>
 #include <assimp/vector3.h>

@@ -1,6 +1,6 @@
-#include "AssimpTextureCoordinateSet.h"
+#include "conversion/AssimpTextureCoordinateSet.h"
 
-#include "PolygonIndex.h"
+#include "conversion/PolygonIndex.h"
 
 namespace orvex_export {
 

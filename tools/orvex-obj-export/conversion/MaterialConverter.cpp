@@ -1,7 +1,7 @@
-#include "MaterialConverter.h"
+#include "conversion/MaterialConverter.h"
 
 #include "MemoryScene.h"
-#include "TextureResolver.h"
+#include "conversion/TextureResolver.h"
 
 #include <assimp/material.h>
 

@@ -1,4 +1,4 @@
-#include "RegularFileStream.h"
+#include "import/RegularFileStream.h"
 
 #include <cerrno>
 #include <system_error>

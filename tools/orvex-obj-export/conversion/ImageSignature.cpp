@@ -1,4 +1,4 @@
-#include "ImageSignature.h"
+#include "conversion/ImageSignature.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,10 +1,10 @@
-#include "TextureResolver.h"
+#include "conversion/TextureResolver.h"
 
-#include "ConfinedIOSystem.h"
-#include "ImageSignature.h"
 #include "MemoryScene.h"
 #include "PathText.h"
-#include "RegularFileStream.h"
+#include "conversion/ImageSignature.h"
+#include "import/ConfinedIOSystem.h"
+#include "import/RegularFileStream.h"
 
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>

@@ -1,11 +1,11 @@
-#include "ModelReader.h"
+#include "import/ModelReader.h"
 
-#include "DeclaredCounts.h"
 #include "InterruptSignals.h"
 #include "ModelError.h"
-#include "NodeDepth.h"
 #include "PathText.h"
 #include "ResidentMemory.h"
+#include "import/DeclaredCounts.h"
+#include "import/NodeDepth.h"
 
 #include <assimp/BaseImporter.h>
 #include <assimp/DefaultLogger.hpp>

@@ -1,7 +1,7 @@
-#include "EmbeddedTextureFolder.h"
+#include "conversion/EmbeddedTextureFolder.h"
 
-#include "ImageSignature.h"
 #include "PathText.h"
+#include "conversion/ImageSignature.h"
 
 #include <assimp/texture.h>
 #include <boost/algorithm/string/case_conv.hpp>
