@@ -1,5 +1,6 @@
 #pragma once
 
+#include "writer/DecimalDigits.h"
 #include "writer/RealFormatter.h"
 
 #include <charconv>
@@ -34,9 +35,7 @@ public:
     // have room for maxRealLength characters; gives the end of the text.
     static char* FormatReal(char* out, double value) { return RealFormatter::Format(out, value); }
     // "%lu" of a 32-bit unsigned value; out needs room for 10 characters.
-    static char* FormatUnsigned(char* out, std::uint32_t value) {
-        return std::to_chars(out, out + 10, value).ptr;
-    }
+    static char* FormatUnsigned(char* out, std::uint32_t value) { return WriteDecimal(out, value); }
     // "%d"; out needs room for 11 characters.
     static char* FormatInt(char* out, std::int32_t value) {
         return std::to_chars(out, out + 11, value).ptr;

@@ -1,5 +1,6 @@
 #include "writer/RealFormatter.h"
 
+#include <charconv>
 #include <cmath>
 #include <string_view>
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <charconv>
+#include "writer/DecimalDigits.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -157,34 +158,19 @@ private:
     }
 
     static char* WriteFixed(char* out, std::uint64_t integerPart, std::uint32_t decimals) {
-        if (integerPart < 10) {
-            *out++ = static_cast<char>('0' + integerPart);
-        } else {
-            out = std::to_chars(out, out + 20, integerPart).ptr;
-        }
+        out = WriteDecimal(out, integerPart);
         *out = '.';
         const std::uint32_t firstPair = decimals / 10000;
         const std::uint32_t lastFour = decimals - firstPair * 10000;
         const std::uint32_t secondPair = lastFour / 100;
         const std::uint32_t thirdPair = lastFour - secondPair * 100;
-        std::memcpy(out + 1, digitPairs + 2 * firstPair, 2);
-        std::memcpy(out + 3, digitPairs + 2 * secondPair, 2);
-        std::memcpy(out + 5, digitPairs + 2 * thirdPair, 2);
+        std::memcpy(out + 1, decimalDigitPairs + 2 * firstPair, 2);
+        std::memcpy(out + 3, decimalDigitPairs + 2 * secondPair, 2);
+        std::memcpy(out + 5, decimalDigitPairs + 2 * thirdPair, 2);
         return out + 7;
     }
 
     static char* FormatOutsideExactRange(char* out, double value);
-
-    static constexpr char digitPairs[] = "00010203040506070809"
-                                         "10111213141516171819"
-                                         "20212223242526272829"
-                                         "30313233343536373839"
-                                         "40414243444546474849"
-                                         "50515253545556575859"
-                                         "60616263646566676869"
-                                         "70717273747576777879"
-                                         "80818283848586878889"
-                                         "90919293949596979899";
 };
 
 } // namespace Orvex
