@@ -55,6 +55,17 @@ public:
     // As SetFlattenSettings.
     void SetUnitScaleSettings(const EditableUnitScaleSettings* settings);
 
+    // The threads that format an OBJ file's lines: 1 (the default) formats
+    // them on the thread that calls the consumer, and starts no thread.
+    // With more, the consumer still makes every call to the host on the
+    // calling thread, in the same order, and writes the file there; only the
+    // formatting of large meshes' lines is shared out among that many
+    // threads, which end before the handler that started them returns or
+    // throws. The file's bytes are the same for every count. 0 is taken as 1;
+    // counts above 64 as 64. Read when each OBJ file is written.
+    unsigned WriterThreadCount() const;
+    void SetWriterThreadCount(unsigned count);
+
 private:
     OBJConsumerOptionsImpl* impl_;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: a normal build,
 # and a build under AddressSanitizer (with LeakSanitizer) and
-# UndefinedBehaviorSanitizer. After the normal build, its Debian packages are
+# UndefinedBehaviorSanitizer; the tests of the writer threads run a third
+# time under ThreadSanitizer. After the normal build, its Debian packages are
 # installed, used and removed again (as root; scripts/test-packages.sh),
 # and the batch scripts convert a folder of models through GNU parallel and
 # a local Slurm (scripts/test-batch.sh). Then the Windows x64 cross build
@@ -33,6 +34,15 @@ scripts/test-batch.sh build/release
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer build"
 configure_build_test build/sanitize -DCMAKE_BUILD_TYPE=Debug -DORVEX_SANITIZE=address,undefined
+
+# The writer threads under ThreadSanitizer: only the tests that run them, the
+# writer's tests once more with threads and the threaded writer's own, in a
+# small build of their own.
+echo "== ThreadSanitizer build of the threaded writer's tests"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVEX_SANITIZE=thread \
+    -DORVEX_BUILD_TOOLS=OFF
+cmake --build build/tsan -j "$jobs" --target writer_tests threaded_writer_tests
+ctest --test-dir build/tsan --output-on-failure -j "$jobs" -R '^(ThreadedWriter\.|.*\.threads[0-9]+$)'
 
 echo "== Windows x64 cross build, tests under Wine"
 scripts/test-windows.sh build/windows

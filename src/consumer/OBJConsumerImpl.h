@@ -122,6 +122,10 @@ public:
     // MTL file, the texture folder, and each part's OBJ and MTL file, so no
     // part file takes another file's path, in any case of its letters.
     WrittenPaths writtenPaths;
+    // With writer threads, the lines of a mesh's step that go to a thread
+    // together; a step of fewer than twice as many stays on the calling
+    // thread. Tests make it small, to run small scenes through the threads.
+    std::uint32_t writerBlockLines = 4096;
 };
 
 } // namespace Orvex

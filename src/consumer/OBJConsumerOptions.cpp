@@ -86,4 +86,12 @@ void OBJConsumerOptions::SetUnitScaleSettings(const EditableUnitScaleSettings* s
                                                                      settings);
 }
 
+unsigned OBJConsumerOptions::WriterThreadCount() const {
+    return impl_->writerThreadCount;
+}
+
+void OBJConsumerOptions::SetWriterThreadCount(unsigned count) {
+    impl_->writerThreadCount = count;
+}
+
 } // namespace Orvex

@@ -16,6 +16,8 @@ struct OBJConsumerOptionsImpl {
     EditableFlattenSettings* flattenSettings = nullptr;
     // Owned; null when not set.
     EditableUnitScaleSettings* unitScaleSettings = nullptr;
+    // As given to SetWriterThreadCount.
+    unsigned writerThreadCount = 1;
 };
 
 } // namespace Orvex

@@ -15,20 +15,41 @@ LineFormatter& LineFormatter::LongText(std::string_view text) {
     return *this;
 }
 
-void LineFormatter::HandOver() {
-    // A short write sets the stream's error flag, which the file's Close
-    // reports; there is nothing to gain from testing every line. Only this
-    // writer uses the stream while it writes, so the C library's lock on
-    // every call buys nothing and is skipped where it can be. msvcrt.dll,
-    // which MinGW-w64 links, has no _fwrite_nolock: CI's Windows build takes
-    // the plain fwrite, and only an MSVC build the unlocked call.
+namespace {
+
+// A short write sets the stream's error flag, which the file's Close reports;
+// there is nothing to gain from testing every line. Only one writer uses the
+// stream while it writes, so the C library's lock on every call buys nothing
+// and is skipped where it can be. msvcrt.dll, which MinGW-w64 links, has no
+// _fwrite_nolock: CI's Windows build takes the plain fwrite, and only an MSVC
+// build the unlocked call.
+void PutBytes(const char* bytes, std::size_t count, FILE* file) {
 #if defined(__GLIBC__)
-    fwrite_unlocked(buffer_, 1, length_, file_);
+    fwrite_unlocked(bytes, 1, count, file);
 #elif defined(_MSC_VER)
-    _fwrite_nolock(buffer_, 1, length_, file_);
+    _fwrite_nolock(bytes, 1, count, file);
 #else
-    std::fwrite(buffer_, 1, length_, file_);
+    std::fwrite(bytes, 1, count, file);
 #endif
+}
+
+} // namespace
+
+void LineFormatter::WriteLines(std::string_view lines) {
+    HandOver();
+    if (memory_ != nullptr) {
+        memory_->append(lines);
+    } else {
+        PutBytes(lines.data(), lines.size(), file_);
+    }
+}
+
+void LineFormatter::HandOver() {
+    if (memory_ != nullptr) {
+        memory_->append(buffer_, length_);
+    } else {
+        PutBytes(buffer_, length_, file_);
+    }
     length_ = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace Orvex {
@@ -42,6 +43,9 @@ public:
     }
 
     explicit LineFormatter(FILE* file) : file_(file) {}
+    // Lines appended to memory instead of a stream: a block of lines that
+    // another thread formats, for the stream's writer to hand over.
+    explicit LineFormatter(std::string& memory) : file_(nullptr), memory_(&memory) {}
     LineFormatter(const LineFormatter&) = delete;
     LineFormatter& operator=(const LineFormatter&) = delete;
 
@@ -83,6 +87,9 @@ public:
         buffer_[length_++] = '\n';
         HandOver();
     }
+    // Whole lines formatted elsewhere, handed to the stream after what this
+    // formatter holds, without a copy through its buffer.
+    void WriteLines(std::string_view lines);
 
 private:
     // Hands the buffered text over when fewer than needed bytes are free.
@@ -96,6 +103,7 @@ private:
     void HandOver();
 
     FILE* file_;
+    std::string* memory_ = nullptr;
     std::size_t length_ = 0;
     char buffer_[bufferSize];
 };

@@ -3,11 +3,17 @@
 #include "names/DerivedNames.h"
 #include "writer/DiffuseTextureLookup.h"
 #include "writer/LineFormatter.h"
+#include "writer/OrderedBlockWriter.h"
 
 #include "IdSetSet.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace Orvex {
 
@@ -38,6 +44,69 @@ void PointLine(LineFormatter& line, std::string_view keyword, double x, double y
 // The longest corner of a face line: three 10-digit numbers, "/" and "//"
 // at most, and the space before the next corner.
 constexpr std::size_t maxCornerLength = 3 * 10 + 3 + 1;
+
+constexpr unsigned maxWriterThreads = 64;
+
+// The writer threads of one mesh group, started when its first step that is
+// large enough needs them, and stopped when the group is written or its
+// writing throws.
+struct GroupThreads {
+    LineFormatter& line;
+    unsigned threadCount;
+    // The lines of a block (4096 make about 100 KiB of text); a step of
+    // fewer than two blocks' lines stays on the calling thread, where
+    // starting threads would cost more than it saves.
+    std::uint32_t linesPerBlock;
+    std::optional<OrderedBlockWriter> blocks;
+
+    // Null when lineCount lines are better formatted on the calling thread.
+    OrderedBlockWriter* For(std::uint32_t lineCount) {
+        if (threadCount <= 1 || lineCount / 2 < linesPerBlock) {
+            return nullptr;
+        }
+        if (!blocks) {
+            blocks.emplace(line, threadCount);
+        }
+        return &*blocks;
+    }
+};
+
+struct Point {
+    double x;
+    double y;
+    double z;
+};
+
+// count "v", "vt" or "vn" lines of the points that read gives for 0 to
+// count - 1. With threads, read still runs on the calling thread, in order;
+// the points of each block are formatted on a worker.
+template <class Read>
+void WritePoints(LineFormatter& line, GroupThreads& threads, std::string_view keyword,
+                 std::uint32_t count, Read read) {
+    OrderedBlockWriter* const blocks = threads.For(count);
+    if (blocks == nullptr) {
+        for (std::uint32_t i = 0; i < count; ++i) {
+            const Point point = read(i);
+            PointLine(line, keyword, point.x, point.y, point.z);
+        }
+        return;
+    }
+    const std::uint32_t linesPerBlock = threads.linesPerBlock;
+    for (std::uint32_t first = 0; first < count; first += linesPerBlock) {
+        const std::uint32_t end = first + std::min(linesPerBlock, count - first);
+        std::vector<Point> points;
+        points.reserve(end - first);
+        for (std::uint32_t i = first; i < end; ++i) {
+            points.push_back(read(i));
+        }
+        blocks->Submit([keyword, points = std::move(points)](LineFormatter& blockLine) {
+            for (const Point& point : points) {
+                PointLine(blockLine, keyword, point.x, point.y, point.z);
+            }
+        });
+    }
+    blocks->Drain();
+}
 
 // The factors that scale 2-D texture vertices into the diffuse texture's
 // repeat. Both start at 1.0 and keep what Scale leaves in them when the
@@ -71,12 +140,12 @@ void WriteGroupLine(LineFormatter& line, const UTF8String& groupName, std::int32
 }
 
 // Gives the count written.
-std::uint32_t WriteVertices(LineFormatter& line, IPolygonMesh& mesh) {
+std::uint32_t WriteVertices(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh) {
     const std::uint32_t vertexCount = mesh.VertexCount();
-    for (std::uint32_t i = 0; i < vertexCount; ++i) {
+    WritePoints(line, threads, "v ", vertexCount, [&mesh](std::uint32_t i) {
         const MeshPoint3D vertex = mesh.Vertex(i);
-        PointLine(line, "v ", vertex.x, vertex.y, vertex.z);
-    }
+        return Point{vertex.x, vertex.y, vertex.z};
+    });
     return vertexCount;
 }
 
@@ -95,38 +164,30 @@ TextureFactors ReadTextureFactors(IMaterialTexture* diffuseTexture) {
     return factors;
 }
 
-// One set's "vt" lines. The set's dimension is asked for each vertex, since
-// a host may answer per vertex.
-void WriteTextureSet(LineFormatter& line, const IMeshTextureCoordinateSet& set, std::uint32_t count,
-                     TextureFactors factors) {
-    for (std::uint32_t j = 0; j < count; ++j) {
-        double u = 0.0;
-        double v = 0.0;
-        double w = 0.0;
-        if (set.Dimension() == 2) {
-            MeshTextureVertex2D vertex;
-            if (set.TextureVertex2D(j, vertex) == 1) {
-                u = vertex.u * factors.u;
-                v = vertex.v * factors.v;
-            }
-        } else {
-            // 3-D texture vertices are never scaled.
-            MeshTextureVertex3D vertex;
-            if (set.TextureVertex3D(j, vertex) == 1) {
-                u = vertex.u;
-                v = vertex.v;
-                w = vertex.w;
-            }
+// Texture vertex j of the set. The set's dimension is asked for each vertex,
+// since a host may answer per vertex.
+Point ReadTextureVertex(const IMeshTextureCoordinateSet& set, std::uint32_t j,
+                        TextureFactors factors) {
+    if (set.Dimension() == 2) {
+        MeshTextureVertex2D vertex;
+        if (set.TextureVertex2D(j, vertex) == 1) {
+            return Point{vertex.u * factors.u, vertex.v * factors.v, 0.0};
         }
-        // A vertex the host fails to deliver still gets its line, as zeros,
-        // so that every later texture reference keeps its number.
-        PointLine(line, "vt ", u, v, w);
+    } else {
+        // 3-D texture vertices are never scaled.
+        MeshTextureVertex3D vertex;
+        if (set.TextureVertex3D(j, vertex) == 1) {
+            return Point{vertex.u, vertex.v, vertex.w};
+        }
     }
+    // A vertex the host fails to deliver still gets its line, as zeros, so
+    // that every later texture reference keeps its number.
+    return Point{0.0, 0.0, 0.0};
 }
 
 // Every set's texture vertices, one set after the other with the same
 // factors; gives their total.
-std::uint32_t WriteTextureVertices(LineFormatter& line, IPolygonMesh& mesh,
+std::uint32_t WriteTextureVertices(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
                                    TextureFactors factors) {
     std::uint32_t textureVertexTotal = 0;
     const std::uint32_t setCount = mesh.TextureCoordinateSetCount();
@@ -137,18 +198,20 @@ std::uint32_t WriteTextureVertices(LineFormatter& line, IPolygonMesh& mesh,
         }
         const std::uint32_t count = set->TextureVertexCount();
         textureVertexTotal += count;
-        WriteTextureSet(line, *set, count, factors);
+        WritePoints(line, threads, "vt ", count, [set, factors](std::uint32_t j) {
+            return ReadTextureVertex(*set, j, factors);
+        });
     }
     return textureVertexTotal;
 }
 
 // Gives the count written.
-std::uint32_t WriteNormals(LineFormatter& line, IPolygonMesh& mesh) {
+std::uint32_t WriteNormals(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh) {
     const std::uint32_t normalCount = mesh.NormalCount();
-    for (std::uint32_t i = 0; i < normalCount; ++i) {
+    WritePoints(line, threads, "vn ", normalCount, [&mesh](std::uint32_t i) {
         const MeshPoint3D normal = mesh.Normal(i);
-        PointLine(line, "vn ", normal.x, normal.y, normal.z);
-    }
+        return Point{normal.x, normal.y, normal.z};
+    });
     return normalCount;
 }
 
@@ -170,36 +233,25 @@ void WriteMaterialSwitch(LineFormatter& line, const UTF8String& materialId, Face
     context.currentMaterialId = materialId;
 }
 
-// One "f" line, its corners numbered from the group's bases.
-void WriteFacetLine(LineFormatter& line, const IMeshFacet& facet, std::uint32_t cornerCount,
-                    const FacetContext& context) {
-    const int* vertexIndices = facet.VertexIndices();
-    const int* normalIndices = facet.NormalIndices();
-    std::uint32_t textureSetCount = 0;
-    std::uint32_t textureStride = 0;
-    const int* textureIndices = nullptr;
-    facet.TextureIndices(textureSetCount, textureStride, textureIndices);
-    const bool hasTexture = textureSetCount >= 1;
-    // Copies the compiler can keep in registers: every character written
-    // through out might otherwise change the context's bases.
-    const std::uint32_t vertexBase = context.vertexBase;
-    const std::uint32_t uvBase = context.uvBase;
-    const std::uint32_t normalBase = context.normalBase;
-
+// One "f" line of cornerCount corners, their numbers given by corners's
+// Vertex(j), and Texture(j) and Normal(j) where the facet has them.
+template <class Corners>
+void WriteFaceLine(LineFormatter& line, std::uint32_t cornerCount, bool hasTexture, bool hasNormal,
+                   const Corners& corners) {
     line.Text("f ");
     for (std::uint32_t j = 0; j < cornerCount; ++j) {
         char* out = line.Room(maxCornerLength);
-        out = LineFormatter::FormatUnsigned(out, ObjNumber(vertexIndices[j], vertexBase));
+        out = LineFormatter::FormatUnsigned(out, corners.Vertex(j));
         if (hasTexture) {
             *out++ = '/';
-            out = LineFormatter::FormatUnsigned(out, ObjNumber(textureIndices[j], uvBase));
+            out = LineFormatter::FormatUnsigned(out, corners.Texture(j));
         }
-        if (normalIndices != nullptr) {
+        if (hasNormal) {
             *out++ = '/';
             if (!hasTexture) {
                 *out++ = '/';
             }
-            out = LineFormatter::FormatUnsigned(out, ObjNumber(normalIndices[j], normalBase));
+            out = LineFormatter::FormatUnsigned(out, corners.Normal(j));
         }
         if (j + 1 < cornerCount) {
             *out++ = ' ';
@@ -209,19 +261,124 @@ void WriteFacetLine(LineFormatter& line, const IMeshFacet& facet, std::uint32_t 
     line.EndLine();
 }
 
-// The facets of three corners or more, each after the material switch it
-// needs. A facet the host fails to deliver, or one of fewer corners, writes
-// nothing at all.
-void WriteFacets(LineFormatter& line, IPolygonMesh& mesh, const UTF8String& meshMaterialId,
-                 const IdSetSet& facetStyleSets, FacetContext& context) {
+// A host facet's corners, numbered from the group's bases. The bases are
+// copies the compiler can keep in registers: every character written through
+// a char pointer might otherwise change the context's.
+struct HostCorners {
+    const int* vertexIndices;
+    const int* textureIndices;
+    const int* normalIndices;
+    std::uint32_t vertexBase;
+    std::uint32_t uvBase;
+    std::uint32_t normalBase;
+
+    std::uint32_t Vertex(std::uint32_t j) const { return ObjNumber(vertexIndices[j], vertexBase); }
+    std::uint32_t Texture(std::uint32_t j) const { return ObjNumber(textureIndices[j], uvBase); }
+    std::uint32_t Normal(std::uint32_t j) const { return ObjNumber(normalIndices[j], normalBase); }
+};
+
+// The corners of a facet recorded in a block: for each corner its vertex
+// number, then its texture and normal numbers where the facet has them.
+struct RecordedCorners {
+    const std::uint32_t* numbers;
+    std::uint32_t stride;
+    std::uint32_t normalOffset;
+
+    std::uint32_t Vertex(std::uint32_t j) const { return numbers[j * stride]; }
+    std::uint32_t Texture(std::uint32_t j) const { return numbers[j * stride + 1]; }
+    std::uint32_t Normal(std::uint32_t j) const { return numbers[j * stride + normalOffset]; }
+};
+
+// Facets read on the calling thread for a worker to format: per facet its
+// corner count, its flags, the length of the material lines before it when
+// it has some, and its corners' numbers; the material lines' text apart.
+struct FacetBlock {
+    static constexpr std::uint32_t hasTexture = 1;
+    static constexpr std::uint32_t hasNormal = 2;
+    static constexpr std::uint32_t hasMaterialLines = 4;
+    std::vector<std::uint32_t> words;
+    std::string materialLines;
+
+    void Add(const std::string& linesBefore, const HostCorners& corners, std::uint32_t cornerCount,
+             std::uint32_t flags) {
+        words.push_back(cornerCount);
+        words.push_back(flags | (linesBefore.empty() ? 0 : hasMaterialLines));
+        if (!linesBefore.empty()) {
+            words.push_back(static_cast<std::uint32_t>(linesBefore.size()));
+            materialLines += linesBefore;
+        }
+        for (std::uint32_t j = 0; j < cornerCount; ++j) {
+            words.push_back(corners.Vertex(j));
+            if ((flags & hasTexture) != 0) {
+                words.push_back(corners.Texture(j));
+            }
+            if ((flags & hasNormal) != 0) {
+                words.push_back(corners.Normal(j));
+            }
+        }
+    }
+
+    void Format(LineFormatter& line) const {
+        std::size_t textOffset = 0;
+        for (std::size_t k = 0; k < words.size();) {
+            const std::uint32_t cornerCount = words[k++];
+            const std::uint32_t flags = words[k++];
+            if ((flags & hasMaterialLines) != 0) {
+                const std::uint32_t length = words[k++];
+                line.WriteLines(std::string_view(materialLines).substr(textOffset, length));
+                textOffset += length;
+            }
+            const bool texture = (flags & hasTexture) != 0;
+            const bool normal = (flags & hasNormal) != 0;
+            const std::uint32_t stride = 1 + (texture ? 1 : 0) + (normal ? 1 : 0);
+            const RecordedCorners corners{&words[k], stride, texture ? 2u : 1u};
+            WriteFaceLine(line, cornerCount, texture, normal, corners);
+            k += static_cast<std::size_t>(cornerCount) * stride;
+        }
+    }
+};
+
+// The facet's material id: the first of its facet style set where the host
+// names a set that is not empty, else the mesh's.
+const UTF8String* FacetMaterialId(IPolygonMesh& mesh, std::uint32_t facetIndex,
+                                  const UTF8String& meshMaterialId,
+                                  const IdSetSet& facetStyleSets) {
+    unsigned setIndex = 0;
     // Without facet style sets no facet index can name one, so the host is
     // not asked for it facet by facet.
-    const bool hasFacetStyles = facetStyleSets.Size() > 0;
+    if (facetStyleSets.Size() > 0 &&
+        mesh.FacetRenderStyleIndex(facetIndex, setIndex) == ValueSpecified &&
+        setIndex < facetStyleSets.Size() && !facetStyleSets[setIndex].IsEmpty()) {
+        return &facetStyleSets[setIndex].At(0);
+    }
+    return &meshMaterialId;
+}
+
+// Hands the block to a worker and starts an empty one in its place.
+void SubmitFacets(OrderedBlockWriter& blocks, FacetBlock& block, std::size_t wordsPerBlock) {
+    blocks.Submit([full = std::move(block)](LineFormatter& blockLine) { full.Format(blockLine); });
+    block = FacetBlock();
+    block.words.reserve(wordsPerBlock + 64);
+}
+
+// The facets of three corners or more, each after the material switch it
+// needs. A facet the host fails to deliver, or one of fewer corners, writes
+// nothing at all. With threads, the facets are read and the materials
+// switched on the calling thread as without; only the lines are formatted on
+// the workers.
+void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
+                 const UTF8String& meshMaterialId, const IdSetSet& facetStyleSets,
+                 FacetContext& context) {
     // The id the previous facet used, which is the material in force: ids
     // are compared only when the facet's comes from another place.
     const UTF8String* previousMaterialId = nullptr;
 
     const std::uint32_t facetCount = mesh.FacetCount();
+    OrderedBlockWriter* const blocks = threads.For(facetCount);
+    // A triangle with texture and normal numbers takes 11 words.
+    const std::size_t wordsPerBlock = 12 * static_cast<std::size_t>(threads.linesPerBlock);
+    FacetBlock block;
+    std::string materialLines;
     for (std::uint32_t i = 0; i < facetCount; ++i) {
         const IMeshFacet* facet = nullptr;
         if (mesh.Facet(i, facet) == 0 || facet == nullptr) {
@@ -232,18 +389,43 @@ void WriteFacets(LineFormatter& line, IPolygonMesh& mesh, const UTF8String& mesh
             continue;
         }
 
-        const UTF8String* materialId = &meshMaterialId;
-        unsigned setIndex = 0;
-        if (hasFacetStyles && mesh.FacetRenderStyleIndex(i, setIndex) == ValueSpecified &&
-            setIndex < facetStyleSets.Size() && !facetStyleSets[setIndex].IsEmpty()) {
-            materialId = &facetStyleSets[setIndex].At(0);
-        }
+        const UTF8String* materialId = FacetMaterialId(mesh, i, meshMaterialId, facetStyleSets);
         if (materialId != previousMaterialId && *materialId != context.currentMaterialId) {
-            WriteMaterialSwitch(line, *materialId, context);
+            if (blocks == nullptr) {
+                WriteMaterialSwitch(line, *materialId, context);
+            } else {
+                LineFormatter materialLine(materialLines);
+                WriteMaterialSwitch(materialLine, *materialId, context);
+            }
         }
         previousMaterialId = materialId;
 
-        WriteFacetLine(line, *facet, cornerCount, context);
+        const int* vertexIndices = facet->VertexIndices();
+        const int* normalIndices = facet->NormalIndices();
+        std::uint32_t textureSetCount = 0;
+        std::uint32_t textureStride = 0;
+        const int* textureIndices = nullptr;
+        facet->TextureIndices(textureSetCount, textureStride, textureIndices);
+        const bool hasTexture = textureSetCount >= 1;
+        const HostCorners corners{vertexIndices,      textureIndices, normalIndices,
+                                  context.vertexBase, context.uvBase, context.normalBase};
+        if (blocks == nullptr) {
+            WriteFaceLine(line, cornerCount, hasTexture, normalIndices != nullptr, corners);
+            continue;
+        }
+        block.Add(materialLines, corners, cornerCount,
+                  (hasTexture ? FacetBlock::hasTexture : 0) |
+                      (normalIndices != nullptr ? FacetBlock::hasNormal : 0));
+        materialLines.clear();
+        if (block.words.size() >= wordsPerBlock) {
+            SubmitFacets(*blocks, block, wordsPerBlock);
+        }
+    }
+    if (blocks != nullptr) {
+        if (!block.words.empty()) {
+            SubmitFacets(*blocks, block, 0);
+        }
+        blocks->Drain();
     }
 }
 
@@ -263,13 +445,18 @@ void WriteStatistics(LineFormatter& line, std::uint32_t vertexTotal, std::uint32
 void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLastMesh,
                                      IdSet& usedMaterialIds) {
     LineFormatter line(file);
+    // Declared after line, which its threads write to: they stop first.
+    GroupThreads threads{line,
+                         std::min(std::max(options->WriterThreadCount(), 1u), maxWriterThreads),
+                         std::max(writerBlockLines, 1u),
+                         {}};
 
     ++groupCount;
     // Control characters would split the line and become "_"; spaces stay.
     const UTF8String groupName(groupNames->MakeUniqueName(ReplaceControlCharacters(mesh->Name())));
     WriteGroupLine(line, groupName, groupCount);
 
-    const std::uint32_t vertexCount = WriteVertices(line, *mesh);
+    const std::uint32_t vertexCount = WriteVertices(line, threads, *mesh);
 
     // The style ids are read once, for the texture and for the facets.
     const IdSet meshStyleIds = mesh->RenderStyleIds();
@@ -277,15 +464,15 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
     mesh->FacetRenderStyleIds(facetStyleSets);
     const TextureFactors factors =
         ReadTextureFactors(MeshDiffuseTexture(*sceneCache, *mesh, facetStyleSets, meshStyleIds));
-    const std::uint32_t textureVertexTotal = WriteTextureVertices(line, *mesh, factors);
+    const std::uint32_t textureVertexTotal = WriteTextureVertices(line, threads, *mesh, factors);
 
-    const std::uint32_t normalCount = WriteNormals(line, *mesh);
+    const std::uint32_t normalCount = WriteNormals(line, threads, *mesh);
 
     const UTF8String& meshMaterialId =
         meshStyleIds.Size() > 0 ? meshStyleIds.At(0) : defaultMaterialId;
     FacetContext context{vertexBase,        uvBase,         normalBase, *sceneCache, *materialNames,
                          currentMaterialId, usedMaterialIds};
-    WriteFacets(line, *mesh, meshMaterialId, facetStyleSets, context);
+    WriteFacets(line, threads, *mesh, meshMaterialId, facetStyleSets, context);
     line.EndLine();
 
     vertexBase += vertexCount;

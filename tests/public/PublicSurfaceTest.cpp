@@ -112,6 +112,9 @@ TEST_F(PublicSurface, EveryExportedMemberIsReachable) {
     options.SetUnitScaleSettings(&unitScale);
     EXPECT_NE(options.UnitScaleSettings(), nullptr);
     EXPECT_EQ(options.FileSaveMode(), OBJConsumerOptions::SingleFile);
+    EXPECT_EQ(options.WriterThreadCount(), 1u);
+    options.SetWriterThreadCount(2);
+    EXPECT_EQ(options.WriterThreadCount(), 2u);
 
     auto consumer = std::make_unique<OBJConsumer>(PathIn("model.obj"), &options);
     IConsumer& host = *consumer;

@@ -3,6 +3,7 @@
 #include "GoldenFile.h"
 #include "OpenRunTest.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,20 @@ namespace orvex_test {
 
 // An open run (OpenRunTest) whose tests write OBJ files straight from a list
 // of meshes.
+//
+// With ORVEX_TEST_WRITER_THREADS=N in the environment, the consumer writes
+// with N writer threads and one-line blocks, so that even the smallest scene
+// goes through the threads: CTest runs the writer's tests so once more, and
+// every golden file must come out the same.
 class ExportTest : public OpenRunTest {
 protected:
+    ExportTest() {
+        if (const char* threads = std::getenv("ORVEX_TEST_WRITER_THREADS")) {
+            options.SetWriterThreadCount(static_cast<unsigned>(std::strtoul(threads, nullptr, 10)));
+            consumer.writerBlockLines = 1;
+        }
+    }
+
     // Registers texture as the texture copy would, under its id.
     void Register(Orvex::MemoryMaterialTexture& texture, const char* relativePath) {
         Orvex::TextureEntry& entry = consumer.sceneCache->textureMap[texture.Id()];

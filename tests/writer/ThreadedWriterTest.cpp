@@ -1,0 +1,185 @@
+#include "consumer/OBJConsumerImpl.h"
+
+#include "Ids.h"
+#include "MemoryScene.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Orvex;
+using orvex_test::Ids;
+using orvex_test::ReadFile;
+
+// The threads the process runs now, where the system tells; -1 elsewhere.
+int RunningThreads() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "Threads:") {
+            int count = -1;
+            status >> count;
+            return count;
+        }
+    }
+    return -1;
+}
+
+// Every kind of line the threaded steps hand out: vertices of all
+// magnitudes and NaN, 2-D texture vertices scaled by a texture and a 3-D
+// set, normals, triangles with all four corner forms, polygons of many
+// corners, skipped facets, and material switches among known, unknown and
+// empty ids, in a large group, a small one that stays on the calling thread,
+// and a large one again.
+class ThreadedWriter : public ::testing::Test {
+protected:
+    ThreadedWriter() {
+        scene.AddStyle("R", L"Red").diffuseTextureId = UTF8String("T");
+        scene.AddStyle("G", L"Green");
+        MemoryMaterialTexture& texture = scene.AddTexture("T", L"wood.png");
+        texture.size = std::make_pair(4.0, 2.0);
+        AddMesh("big", 12000);
+        AddMesh("small", 10);
+        AddMesh("again", 9011);
+    }
+
+    void AddMesh(const char* id, int count) {
+        MemoryPolygonMesh& mesh = scene.AddMesh(id, UTF16String(UTF8String(id)));
+        mesh.renderStyleIds = Ids({"R"});
+        mesh.facetStyleSets.Add(Ids({"G"}));
+        mesh.facetStyleSets.Add(Ids({"missing"}));
+        mesh.facetStyleSets.Add(IdSet());
+        MemoryTextureCoordinateSet& planar = mesh.AddTextureSet();
+        MemoryTextureCoordinateSet& solid = mesh.AddTextureSet(3);
+        for (int i = 0; i < count; ++i) {
+            const double t = i * 0.37;
+            mesh.AddVertex(std::sin(t) * 1e3, i % 97 == 0 ? std::nan("") : -t,
+                           std::ldexp(t, i % 80 - 40));
+            mesh.AddNormal(std::cos(t), 0.0, -std::sin(t));
+            planar.Add(t, 1.0 - t);
+            solid.Add(0.5, t, -t);
+        }
+        for (int i = 0; i + 2 < count; ++i) {
+            const auto facet = static_cast<std::uint32_t>(mesh.facets.size());
+            MemoryMeshFacet& triangle = mesh.AddFacet({i, i + 1, i + 2});
+            if (i % 4 == 1 || i % 4 == 3) {
+                triangle.textureIndices = {i, i + 1, 2 * i % count};
+            }
+            if (i % 4 >= 2) {
+                triangle.normalIndices = {i + 2, i, i + 1};
+            }
+            // Runs of facet styles, some naming the mesh's own style again.
+            mesh.SetFacetStyle(facet, (i / 50) % 5 - 1);
+            if (i % 1000 == 0) {
+                std::vector<int> polygon;
+                for (int j = 0; j < 300; ++j) {
+                    polygon.push_back((i + j) % count);
+                }
+                mesh.AddFacet(polygon);
+                mesh.AddFacet({i, i + 1});
+            }
+        }
+    }
+
+    // The OBJ and MTL files of the whole scene, written by a fresh consumer
+    // with the given writer threads and block size.
+    std::string Export(unsigned threads, std::uint32_t blockLines) {
+        const std::string path = dir.File("model.obj");
+        options.SetWriterThreadCount(threads);
+        OBJConsumerImpl consumer(UTF16String(UTF8String(path)), &options);
+        consumer.writerBlockLines = blockLines;
+        consumer.BeginProcess(nullptr, nullptr);
+        scene.Store(consumer);
+        TextureEntry& entry = consumer.sceneCache->textureMap[UTF8String("T")];
+        entry.texture = scene.textures.front().get();
+        entry.relativePath = UTF16String(UTF8String("model/wood.png"));
+        consumer.usesMaterials = true;
+        for (const auto& mesh : scene.meshes) {
+            consumer.sceneCache->pendingMeshes.push_back(mesh.get());
+        }
+        consumer.WriteObjFile(UTF8String(path));
+        consumer.EndProcess();
+        return ReadFile(path) + ReadFile(dir.File("model.mtl"));
+    }
+
+    orvex_test::TempDir dir;
+    OBJConsumerOptions options;
+    MemoryScene scene;
+};
+
+TEST_F(ThreadedWriter, EveryThreadCountWritesTheSameBytes) {
+    const std::string expected = Export(1, 4096);
+    ASSERT_NE(expected.find("usemtl Green\n"), std::string::npos);
+    // Facets 0 to 3 of the first group take the four corner forms.
+    ASSERT_NE(expected.find("\nf 1 2 3\n"), std::string::npos);
+    ASSERT_NE(expected.find("\nf 2/2 3/3 4/3\nf 3//5 4//3 5//4\nf 4/4/6 5/5/4 6/7/5\n"),
+              std::string::npos);
+    // One-line blocks, the most hand-overs, once; then every thread count
+    // with blocks of a few lines and of the default size.
+    EXPECT_TRUE(Export(2, 1) == expected) << "2 threads, blocks of 1 line";
+    for (unsigned threads : {2u, 3u, 4u, 8u, 100u}) {
+        for (std::uint32_t blockLines : {4096u, 16u}) {
+            EXPECT_TRUE(Export(threads, blockLines) == expected)
+                << threads << " threads, blocks of " << blockLines << " lines";
+        }
+    }
+}
+
+// A mesh that fails in the middle of a step that the threads share: on a
+// vertex, or on a facet.
+class FailingMesh : public MemoryPolygonMesh {
+public:
+    FailingMesh(bool onFacet) : MemoryPolygonMesh("failing", L"Failing"), onFacet_(onFacet) {
+        for (int i = 0; i < 50000; ++i) {
+            AddVertex(i, i, i);
+            AddFacet({i, (i + 1) % 50000, (i + 2) % 50000});
+        }
+    }
+    MeshPoint3D Vertex(std::uint32_t index) const override {
+        if (!onFacet_ && index == 30000) {
+            throw std::runtime_error("vertex not available");
+        }
+        return MemoryPolygonMesh::Vertex(index);
+    }
+    int Facet(std::uint32_t index, const IMeshFacet*& facet) const override {
+        if (onFacet_ && index == 40000) {
+            throw std::runtime_error("facet not available");
+        }
+        return MemoryPolygonMesh::Facet(index, facet);
+    }
+
+private:
+    bool onFacet_;
+};
+
+// The host's exception reaches the caller as without threads, no thread is
+// left running, and the file does not count as written.
+TEST_F(ThreadedWriter, HostExceptionStopsEveryThread) {
+    // Counted after a whole threaded export: a sanitizer starts a thread of
+    // its own with the first thread there is, and keeps it.
+    Export(4, 4096);
+    const int before = RunningThreads();
+    for (bool onFacet : {false, true}) {
+        FailingMesh mesh(onFacet);
+        options.SetWriterThreadCount(4);
+        OBJConsumerImpl consumer(UTF16String(UTF8String(dir.File("model.obj"))), &options);
+        consumer.BeginProcess(nullptr, nullptr);
+        consumer.sceneCache->pendingMeshes = {&mesh};
+        EXPECT_THROW(consumer.WriteObjFile(UTF8String(dir.File("model.obj"))), std::runtime_error);
+        EXPECT_EQ(consumer.filesWritten, 0);
+        EXPECT_EQ(RunningThreads(), before) << (onFacet ? "on a facet" : "on a vertex");
+        consumer.EndProcess();
+    }
+}
+
+} // namespace
