@@ -18,11 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -139,10 +141,21 @@ void CheckFloor(const BenchCase& benchCase, const std::string& kind) {
     }
 }
 
-void BenchExport(benchmark::State& state, std::size_t index) {
+// The thread counts of the writer-thread sweep, and the cases it runs on.
+const unsigned sweptThreadCounts[] = {1, 2, 4, 8};
+const char* const sweptCases[] = {"tri1M", "tri4M"};
+
+std::string ThreadsKind(unsigned threads) {
+    return "threads-" + std::to_string(threads);
+}
+
+// The export, with the writer's default of one thread ("export"), or with
+// the given writer threads ("threads-N", which the sweep runs).
+void BenchExport(benchmark::State& state, std::size_t index, unsigned threads) {
     const BenchCase& benchCase = BenchCase::All()[index];
     const MemoryScene& scene = LoadCase(index).scene->Scene();
-    const fs::path folder = workRoot / benchCase.name / "export";
+    const std::string kind = threads == 0 ? "export" : ThreadsKind(threads);
+    const fs::path folder = workRoot / benchCase.name / kind;
     const fs::path objPath = folder / "model.obj";
     const UTF16String outputPath{UTF8String(objPath.string())};
 
@@ -154,6 +167,9 @@ void BenchExport(benchmark::State& state, std::size_t index) {
             FreshFolder(folder);
             state.ResumeTiming();
             OBJConsumerOptions options;
+            if (threads != 0) {
+                options.SetWriterThreadCount(threads);
+            }
             OBJConsumer consumer(outputPath, &options);
             scene.Translate(consumer);
         }
@@ -162,6 +178,11 @@ void BenchExport(benchmark::State& state, std::size_t index) {
         return;
     } catch (...) {
         state.SkipWithError("the export threw a host exception");
+        return;
+    }
+    if (threads != 0) {
+        CheckFloor(benchCase, kind);
+        SetCounters(state, benchCase, fs::file_size(objPath), PeakMemory::PeakBytes(), baseBytes);
         return;
     }
     CaseRecord& record = records[benchCase.name];
@@ -177,6 +198,9 @@ void BenchExport(benchmark::State& state, std::size_t index) {
     CheckFloor(benchCase, "floor");
     CheckFloor(benchCase, "floor-lines");
     CheckFloor(benchCase, "floor-exact");
+    for (unsigned count : sweptThreadCounts) {
+        CheckFloor(benchCase, ThreadsKind(count));
+    }
 }
 
 // The floors: "floor" (to_chars, 64 KiB writes), "floor-lines" (to_chars, a
@@ -220,6 +244,46 @@ std::string Figure(bool known, const char* format, double value) {
 
 double Megabytes(std::uint64_t bytes) {
     return static_cast<double>(bytes) / 1e6;
+}
+
+// Wall and CPU time of the writer-thread sweep, against the to_chars floor
+// and the single thread's CPU time.
+void PrintThreadSweep(const SummaryReporter& reporter) {
+    bool anyPrinted = false;
+    for (const char* name : sweptCases) {
+        double floorSeconds = 0.0;
+        const bool haveFloor = reporter.BestSeconds(std::string("floor/") + name, floorSeconds);
+        double oneCpu = 0.0;
+        const bool haveOne = reporter.BestCpuSeconds(ThreadsKind(1) + "/" + name, oneCpu);
+        bool printed = false;
+        for (unsigned threads : sweptThreadCounts) {
+            const std::string registered = ThreadsKind(threads) + "/" + name;
+            double wall = 0.0;
+            double cpu = 0.0;
+            if (!reporter.BestSeconds(registered, wall) ||
+                !reporter.BestCpuSeconds(registered, cpu)) {
+                continue;
+            }
+            if (!printed) {
+                std::printf("\nWriter threads, %s (best run; CPU is the whole process's):\n", name);
+                printed = true;
+                anyPrinted = true;
+            }
+            std::printf("  %u: wall %.3f s, CPU %.3f s", threads, wall, cpu);
+            if (haveFloor) {
+                std::printf(", %.2fx the to_chars floor's wall", wall / floorSeconds);
+            }
+            if (haveOne) {
+                std::printf(", %.2fx one thread's CPU", cpu / oneCpu);
+            }
+            std::printf("\n");
+        }
+    }
+    if (!anyPrinted) {
+        return;
+    }
+    std::printf("  target: tri4M with 4 threads within 0.35x the to_chars floor's wall, CPU within "
+                "2x one thread's\n");
 }
 
 // The table and the targets; gives false when a floor's bytes differ.
@@ -305,8 +369,10 @@ bool PrintSummary(const SummaryReporter& reporter) {
         }
     }
     std::printf("; target: flat\n");
+    PrintThreadSweep(reporter);
     if (!floorsMatch) {
-        std::printf("\nA floor's bytes differ from the export's: its ratio means nothing.\n");
+        std::printf("\nA floor's or a threaded export's bytes differ from the export's: its ratio "
+                    "means nothing.\n");
     }
     return floorsMatch;
 }
@@ -334,7 +400,7 @@ int main(int argc, char** argv) {
         const std::string& name = cases[index].name;
         benchmark::RegisterBenchmark(
             ("export/" + name).c_str(),
-            [index](benchmark::State& state) { BenchExport(state, index); })
+            [index](benchmark::State& state) { BenchExport(state, index, 0); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
         for (const std::string kind : {"floor", "floor-lines", "floor-exact"}) {
@@ -342,6 +408,20 @@ int main(int argc, char** argv) {
                 (kind + "/" + name).c_str(),
                 [index, kind](benchmark::State& state) { BenchFloor(state, index, kind); })
                 ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const std::string& name = cases[index].name;
+        if (std::find(std::begin(sweptCases), std::end(sweptCases), name) == std::end(sweptCases)) {
+            continue;
+        }
+        for (unsigned threads : sweptThreadCounts) {
+            benchmark::RegisterBenchmark(
+                (ThreadsKind(threads) + "/" + name).c_str(),
+                [index, threads](benchmark::State& state) { BenchExport(state, index, threads); })
+                ->UseRealTime()
+                ->MeasureProcessCPUTime()
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -9,21 +9,32 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
             continue;
         }
-        const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-        const auto [entry, added] = bestSeconds_.emplace(run.run_name.function_name, seconds);
-        if (!added) {
-            entry->second = std::min(entry->second, seconds);
+        const auto iterations = static_cast<double>(run.iterations);
+        const Best measured{run.real_accumulated_time / iterations,
+                            run.cpu_accumulated_time / iterations};
+        const auto [entry, added] = best_.emplace(run.run_name.function_name, measured);
+        if (!added && measured.seconds < entry->second.seconds) {
+            entry->second = measured;
         }
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
 bool SummaryReporter::BestSeconds(const std::string& name, double& seconds) const {
-    const auto found = bestSeconds_.find(name);
-    if (found == bestSeconds_.end()) {
+    const auto found = best_.find(name);
+    if (found == best_.end()) {
         return false;
     }
-    seconds = found->second;
+    seconds = found->second.seconds;
+    return true;
+}
+
+bool SummaryReporter::BestCpuSeconds(const std::string& name, double& seconds) const {
+    const auto found = best_.find(name);
+    if (found == best_.end()) {
+        return false;
+    }
+    seconds = found->second.cpuSeconds;
     return true;
 }
 

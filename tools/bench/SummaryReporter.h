@@ -19,9 +19,16 @@ public:
     // Seconds of one iteration at best, by registered name; absent when the
     // benchmark did not run or failed.
     bool BestSeconds(const std::string& name, double& seconds) const;
+    // The CPU seconds of that best iteration: the process's, for a benchmark
+    // that measures them (MeasureProcessCPUTime), else the calling thread's.
+    bool BestCpuSeconds(const std::string& name, double& seconds) const;
 
 private:
-    std::map<std::string, double> bestSeconds_;
+    struct Best {
+        double seconds;
+        double cpuSeconds;
+    };
+    std::map<std::string, Best> best_;
 };
 
 } // namespace Orvex
