@@ -210,6 +210,26 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoOutput", {"model.gltf"}, "missing OUTPUT.obj"},
         UsageCase{"OnlyOptions", {"--per-part", "-q"}, "missing INPUT and OUTPUT.obj"},
         UsageCase{"ExtraArgument", {"a.gltf", "b.obj", "c"}, "unexpected argument 'c'"},
+        UsageCase{
+            "OutDirWithoutInput", {"--out-dir", "out", "-q"}, "--out-dir needs at least one INPUT"},
+        UsageCase{"EmptyOutDir", {"--out-dir=", "a.gltf"}, "--out-dir needs a folder"},
+        UsageCase{
+            "JobsWithoutOutDir", {"--jobs", "2", "a.gltf", "b.obj"}, "--jobs needs --out-dir"},
+        UsageCase{"SkipExistingWithoutOutDir",
+                  {"a.gltf", "b.obj", "--skip-existing"},
+                  "--skip-existing needs --out-dir"},
+        UsageCase{"ManifestOutWithoutOutDir",
+                  {"--manifest-out", "m.tsv", "a.gltf", "b.obj"},
+                  "--manifest-out needs --out-dir"},
+        UsageCase{"NoJobs",
+                  {"--out-dir", "out", "--jobs", "0", "a.gltf"},
+                  "--jobs needs a whole number from 1 to 1024, not '0'"},
+        UsageCase{"TooManyJobs",
+                  {"--out-dir", "out", "--jobs", "99999999999", "a.gltf"},
+                  "--jobs needs a whole number from 1 to 1024, not '99999999999'"},
+        UsageCase{"UnknownOptionInBatch",
+                  {"--out-dir", "out", "a.gltf", "--colour"},
+                  "unknown option '--colour'"},
         UsageCase{"ExtraArgumentAfterDoubleDash",
                   {"a.gltf", "b.obj", "--", "-c"},
                   "unexpected argument '-c'"},
@@ -361,6 +381,47 @@ TEST(CommandLine, NumbersTakeAPointUnderADecimalCommaLocale) {
                  orvex_export::UsageError);
 }
 
+// With --out-dir every path is an input, in the order given, and the
+// workers get every option but the batch's own, with its value.
+TEST(CommandLine, OutDirTakesEveryPathAsAnInputAndPassesTheOtherOptionsOn) {
+    const CommandLine parsed = CommandLine::Parse({"a.gltf",
+                                                   "--out-dir",
+                                                   "out",
+                                                   "--jobs=3",
+                                                   "--scale",
+                                                   "0.5",
+                                                   "models/",
+                                                   "-q",
+                                                   "--skip-existing",
+                                                   "--report",
+                                                   "all.jsonl",
+                                                   "--texture-root",
+                                                   "tex",
+                                                   "--triangulate",
+                                                   "--up-axis=Z",
+                                                   "--manifest-out",
+                                                   "m.tsv",
+                                                   "--",
+                                                   "-dash.ply",
+                                                   "c.obj"});
+    EXPECT_EQ(parsed.outDir, "out");
+    EXPECT_EQ(parsed.inputs, (std::vector<std::string>{"a.gltf", "models/", "-dash.ply", "c.obj"}));
+    EXPECT_THAT(parsed.input, IsEmpty());
+    EXPECT_THAT(parsed.output, IsEmpty());
+    EXPECT_EQ(parsed.jobs, 3u);
+    EXPECT_TRUE(parsed.skipExisting);
+    EXPECT_TRUE(parsed.quiet);
+    EXPECT_EQ(parsed.report, "all.jsonl");
+    EXPECT_EQ(parsed.manifestOut, "m.tsv");
+    EXPECT_EQ(parsed.workerOptions,
+              (std::vector<std::string>{"--scale", "0.5", "--texture-root", "tex", "--triangulate",
+                                        "--up-axis=Z"}));
+    // One input is enough, and a folder needs no .obj.
+    EXPECT_EQ(CommandLine::Parse({"--out-dir", "out", "models"}).inputs,
+              std::vector<std::string>{"models"});
+    EXPECT_FALSE(CommandLine::Parse({"--out-dir", "out", "models"}).jobs.has_value());
+}
+
 TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
     const ExportRun help = RunExport({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -369,7 +430,8 @@ TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
     for (const char* option :
          {"--per-part", "-q,--quiet", "--timeout SECONDS", "--max-memory BYTES",
           "--texture-root DIR", "--max-texture-bytes N", "--up-axis AXIS", "--forward-axis AXIS",
-          "--scale F", "--triangulate", "-h,--help", "--version"}) {
+          "--scale F", "--triangulate", "--out-dir OUT", "--jobs N", "--skip-existing",
+          "--manifest-out FILE", "-h,--help", "--version"}) {
         EXPECT_THAT(help.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
     }
     EXPECT_THAT(help.out, HasSubstr("Exit status:\n  0     the export succeeded\n"));

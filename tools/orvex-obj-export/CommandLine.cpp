@@ -51,7 +51,17 @@ const char* const description =
     "axis, the other keeps its default (Y up, -Z forward) unless that lies on\n"
     "the same line, and then moves on to the next of X Y Z -X -Y -Z, as in\n"
     "Blender's exporters: --up-axis Z alone gives X forward; for Z up with the\n"
-    "front facing -Y, Blender's own axes, give --up-axis Z --forward-axis Y.\n";
+    "front facing -Y, Blender's own axes, give --up-axis Z --forward-axis Y.\n"
+    "\n"
+    "With --out-dir OUT, every path given is an INPUT: a model, or a folder walked\n"
+    "for the files assimp reads. Each model goes to OUT/<its folders below the\n"
+    "INPUT folder>/<name>.obj, converted by a process of its own, --jobs at a time;\n"
+    "the other options go to each. A model whose process crashes fails alone.\n"
+    "Beside each OBJ file goes its report, <name>.obj.report.json, and OUT gets\n"
+    "orvex-obj-export.jsonl (or --report FILE): the models' reports, one a line,\n"
+    "then a summary line. The status is 0 when every model converted, otherwise\n"
+    "the worst (highest) of theirs. Each process holds its whole model in memory:\n"
+    "size --jobs by the free memory over the largest peakMemoryBytes reported.\n";
 
 // A positive, finite number read in the classic locale whatever the
 // process's, so "2.5" means the same everywhere and "2,5" nowhere.
@@ -82,6 +92,23 @@ std::uint64_t Bytes(const std::string& option, const std::string& value) {
     return bytes;
 }
 
+// A positive whole number no larger than limit.
+unsigned Count(const std::string& option, const std::string& value, unsigned limit) {
+    unsigned count = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9' || count > limit) {
+            count = 0;
+            break;
+        }
+        count = count * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (count == 0 || count > limit) {
+        throw UsageError(option + " needs a whole number from 1 to " + std::to_string(limit) +
+                         ", not '" + value + "'");
+    }
+    return count;
+}
+
 // The usage line first, then the description, the arguments, the options
 // and the exit statuses; CLI11 would put the description first.
 std::string HelpText(const CLI::App* app, const std::string& name, CLI::AppFormatMode mode) {
@@ -99,7 +126,8 @@ std::string HelpText(const CLI::App* app, const std::string& name, CLI::AppForma
         }
         statuses << "  " << std::left << std::setw(6) << status.code << meaning << "\n";
     }
-    return formatter.make_usage(app, name) + "\n" + description + formatter.make_positionals(app) +
+    return formatter.make_usage(app, name) + "   or: " + name +
+           " --out-dir OUT [OPTIONS] INPUT...\n\n" + description + formatter.make_positionals(app) +
            formatter.make_groups(app, mode) + "\n" + statuses.str() +
            "\nA failed or interrupted export leaves the files of an earlier one as they were.\n";
 }
@@ -121,9 +149,15 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
     // Unknown options and extra paths are reported by Parse, one at a time.
     app.allow_extras();
 
-    app.add_option("INPUT", commandLine.input, "the model to convert")->required()->type_name("");
-    app.add_option("OUTPUT.obj", commandLine.output,
-                   "the OBJ file to write; its MTL file and texture\nfolder go beside it")
+    app.add_option(
+           "INPUT", commandLine.input,
+           "the model to convert; with --out-dir, models\nand folders of them, as many as given")
+        ->required()
+        ->type_name("");
+    app.add_option(
+           "OUTPUT.obj", commandLine.output,
+           "the OBJ file to write; its MTL file and texture\nfolder go beside it (with --out-dir: "
+           "one\nmore INPUT)")
         ->required()
         ->type_name("");
 
@@ -214,6 +248,42 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
     app.add_flag("--triangulate", commandLine.triangulate,
                  "split every polygon into triangles; without\nit polygons stay polygons, as the "
                  "plug-in\nwrites them and never asks for triangles");
+    app.add_option_function<std::string>(
+           "--out-dir",
+           [&commandLine](const std::string& value) {
+               if (value.empty()) {
+                   throw UsageError("--out-dir needs a folder");
+               }
+               commandLine.outDir = value;
+           },
+           "convert every INPUT (a model, or a folder of\nthem) into OUT, each by a "
+           "process of its own")
+        ->type_name("OUT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
+           "--jobs",
+           [&commandLine](const std::string& value) {
+               commandLine.jobs = Count("--jobs", value, 1024);
+           },
+           "with --out-dir: convert N models at once\n(default: one per core)")
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--skip-existing", commandLine.skipExisting,
+                 "with --out-dir: leave out a model whose report\nbeside its OBJ file tells of "
+                 "a successful export\nof the same input (its size and time) whose\nfiles are "
+                 "all there, with their sizes");
+    app.add_option_function<std::string>(
+           "--manifest-out",
+           [&commandLine](const std::string& value) {
+               if (value.empty()) {
+                   throw UsageError("--manifest-out needs a file");
+               }
+               commandLine.manifestOut = value;
+           },
+           "with --out-dir: write the list of models and\ntheir outputs to FILE (INPUT TAB "
+           "OUTPUT a line,\nfor scripts/batch) and convert nothing")
+        ->type_name("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag_callback(
         "--version", [] { throw CLI::CallForVersion(); },
         "show the versions of this program, the plug-in\nand assimp");
@@ -221,7 +291,9 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
 
 // What CLI11 left over: the first unknown option or extra argument is the
 // error. The "--" that ended the options is left over too, and is none.
-void RefuseExtras(const std::vector<std::string>& extras) {
+// In batch mode the paths past INPUT and OUTPUT.obj are more inputs, given
+// to morePaths; otherwise they are errors too.
+void RefuseExtras(const std::vector<std::string>& extras, std::vector<std::string>* morePaths) {
     bool optionsEnded = false;
     for (const std::string& extra : extras) {
         if (extra == "--" && !optionsEnded) {
@@ -231,8 +303,44 @@ void RefuseExtras(const std::vector<std::string>& extras) {
         if (!optionsEnded && extra.size() > 1 && extra[0] == '-') {
             throw UsageError("unknown option '" + extra.substr(0, extra.find('=')) + "'");
         }
-        throw UsageError("unexpected argument '" + extra + "'");
+        if (morePaths == nullptr) {
+            throw UsageError("unexpected argument '" + extra + "'");
+        }
+        morePaths->push_back(extra);
     }
+}
+
+// The options of arguments that each model of a batch is given: all but the
+// batch's own, with their values; no paths.
+std::vector<std::string> WorkerOptions(const CLI::App& app,
+                                       const std::vector<std::string>& arguments) {
+    static const char* const batchOnly[] = {
+        "--out-dir", "--jobs", "--skip-existing", "--manifest-out", "--report", "--quiet", "-q"};
+    std::vector<std::string> options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            break;
+        }
+        if (argument.size() < 2 || argument[0] != '-') {
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const CLI::Option* option = app.get_option_no_throw(name);
+        const bool takesNext = option != nullptr && equals == std::string::npos &&
+                               option->get_expected_min() > 0 && i + 1 < arguments.size();
+        const bool kept =
+            std::find(std::begin(batchOnly), std::end(batchOnly), name) == std::end(batchOnly);
+        if (kept) {
+            options.push_back(argument);
+            if (takesNext) {
+                options.push_back(arguments[i + 1]);
+            }
+        }
+        i += takesNext ? 1 : 0;
+    }
+    return options;
 }
 
 // The arguments as CLI11 takes them, last first. Three of its readings are
@@ -305,8 +413,29 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     } catch (const CLI::ParseError& error) {
         throw UsageError(error.what());
     }
-    RefuseExtras(app.remaining());
-    if (missingPaths) {
+    if (!commandLine.outDir.empty()) {
+        if (!commandLine.input.empty()) {
+            commandLine.inputs.push_back(commandLine.input);
+        }
+        if (!commandLine.output.empty()) {
+            commandLine.inputs.push_back(commandLine.output);
+        }
+        RefuseExtras(app.remaining(), &commandLine.inputs);
+        commandLine.input.clear();
+        commandLine.output.clear();
+        if (commandLine.inputs.empty()) {
+            throw UsageError("--out-dir needs at least one INPUT");
+        }
+        commandLine.workerOptions = WorkerOptions(app, arguments);
+    } else {
+        RefuseExtras(app.remaining(), nullptr);
+        for (const char* batchOption : {"--jobs", "--skip-existing", "--manifest-out"}) {
+            if (app.count(batchOption) != 0) {
+                throw UsageError(std::string(batchOption) + " needs --out-dir");
+            }
+        }
+    }
+    if (missingPaths && commandLine.outDir.empty()) {
         throw UsageError(app.count("INPUT") == 0 ? "missing INPUT and OUTPUT.obj"
                                                  : "missing OUTPUT.obj");
     }
@@ -316,7 +445,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
                          " and --forward-axis " + ModelAxes::Name(commandLine.axes.forward) +
                          " lie on one line; they must be at right angles");
     }
-    if (!EndsInObj(commandLine.output)) {
+    if (commandLine.outDir.empty() && !EndsInObj(commandLine.output)) {
         throw UsageError("OUTPUT must be a path ending in .obj, not '" + commandLine.output + "'");
     }
     return commandLine;

@@ -11,6 +11,7 @@ namespace orvex_export {
 
 // What the user asked for on the command line (UsageText lists the options):
 //   orvex-obj-export [OPTIONS] INPUT OUTPUT.obj
+//   orvex-obj-export --out-dir OUT [OPTIONS] INPUT...
 //   orvex-obj-export --help | --version
 struct CommandLine {
     enum class Action { Export, Help, Version };
@@ -39,6 +40,21 @@ struct CommandLine {
     // The factor for every length; unset: none.
     std::optional<double> scale;
     bool triangulate = false;
+
+    // Batch mode, with --out-dir: the UTF-8 folder the models go to, and the
+    // files and folders to convert, in the order given (input and output
+    // stay empty).
+    std::string outDir;
+    std::vector<std::string> inputs;
+    // Models converted at once; unset: one per core.
+    std::optional<unsigned> jobs;
+    bool skipExisting = false;
+    // Where the manifest goes instead of converting; empty: convert.
+    std::string manifestOut;
+    // The options each model's export is given: every option of the
+    // arguments but the batch's own (--out-dir, --jobs, --skip-existing,
+    // --manifest-out, --report, --quiet), in the order given.
+    std::vector<std::string> workerOptions;
 
     // Throws UsageError for unknown options, bad values, and missing or
     // extra arguments. Options may come before, between and after the paths;

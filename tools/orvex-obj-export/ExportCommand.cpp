@@ -17,6 +17,8 @@
 #include "ResidentMemory.h"
 #include "Terminal.h"
 #include "UsageError.h"
+#include "batch/BatchCommand.h"
+#include "batch/WorkerProcess.h"
 #include "conversion/EmbeddedTextureFolder.h"
 #include "conversion/SceneConverter.h"
 #include "conversion/ServiceRequest.h"
@@ -347,6 +349,16 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
             << "assimp " << aiGetVersionMajor() << "." << aiGetVersionMinor() << "."
             << aiGetVersionPatch() << "\n";
         return 0;
+    }
+
+    if (!commandLine.outDir.empty()) {
+        try {
+            return BatchCommand::Run(commandLine, WorkerProcess::SelfExecutable(), out, err,
+                                     showProgress);
+        } catch (const std::runtime_error& error) {
+            err << programName << ": error: " << error.what() << "\n";
+            return 1;
+        }
     }
 
     // Each of these names the file concerned: the host's and Boost's

@@ -18,7 +18,9 @@ namespace orvex_export {
 // and a line per part written), warnings and errors go to err, with the control
 // characters of names and paths escaped (Printable). A failure is one line
 // "orvex-obj-export: error: <reason>" naming the file concerned, an
-// interrupt one line saying what was left as it was; then no summary.
+// interrupt one line saying what was left as it was; then no summary. With
+// --out-dir it runs BatchCommand instead, its workers being copies of the
+// running executable.
 class ExportCommand {
 public:
     // How a successful export ends. TearDown frees the model, the scene and

@@ -2,13 +2,13 @@
 
 #include "OutputError.h"
 #include "PathText.h"
+#include "WholeFile.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <random>
 
 namespace orvex_export {
 
@@ -21,17 +21,6 @@ namespace {
 // Milliseconds are all a phase's time is worth.
 double Rounded(double seconds) {
     return std::round(seconds * 1000.0) / 1000.0;
-}
-
-std::string RandomHex() {
-    std::random_device device;
-    std::uniform_int_distribution<std::uint64_t> bits;
-    const std::uint64_t value = bits(device);
-    std::string hex;
-    for (int shift = 60; shift >= 0; shift -= 4) {
-        hex += "0123456789abcdef"[(value >> shift) & 0xF];
-    }
-    return hex;
 }
 
 } // namespace
@@ -93,32 +82,7 @@ void ExportReport::Write(const std::string& utf8Path, std::ostream& out) const {
         out << line << std::flush;
         return;
     }
-    const fs::path target = PathFromUtf8(utf8Path);
-    const fs::path temporary = target.parent_path() / PathFromUtf8(Utf8FromPath(target.filename()) +
-                                                                   ".orvex-tmp-" + RandomHex());
-    std::string reason;
-    {
-        fs::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            reason = "it can't be created";
-        } else if (!(file << line) || !file.flush()) {
-            reason = "it can't be written in full";
-        }
-        file.close();
-        if (reason.empty() && file.fail()) {
-            reason = "it can't be written in full";
-        }
-    }
-    boost::system::error_code error;
-    if (reason.empty()) {
-        fs::rename(temporary, target, error);
-        if (!error) {
-            return;
-        }
-        reason = error.message();
-    }
-    fs::remove(temporary, error);
-    throw OutputError("cannot write the report '" + utf8Path + "': " + reason);
+    WriteWholeFile(PathFromUtf8(utf8Path), line, "report");
 }
 
 } // namespace orvex_export

@@ -1,0 +1,310 @@
+// The batch mode end to end: the program (its test copy, whose workers can
+// be made to crash or hang on a model named in the environment) converting
+// folders of assimp-testmodels models, each in a process of its own.
+#include "ExportRun.h"
+#include "TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <thread>
+
+extern char** environ;
+
+namespace orvex_test {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The program started with arguments and the environment variables extra
+// set, its standard output and error into files below folder.
+class Program {
+public:
+    Program(const fs::path& folder, const std::vector<std::string>& arguments,
+            const std::vector<std::string>& extra = {})
+        : outFile_(folder / "stdout.txt"), errFile_(folder / "stderr.txt") {
+        std::vector<std::string> texts = {ORVEX_OBJ_EXPORT_PROGRAM};
+        texts.insert(texts.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : texts) {
+            argv.push_back(text.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<std::string> environment(extra);
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            if (std::strncmp(*variable, "ORVEX_OBJ_EXPORT_TEST_", 22) != 0) {
+                environment.push_back(*variable);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : environment) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile_.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_TRUE(started_) << ORVEX_OBJ_EXPORT_PROGRAM;
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program() {
+        if (started_ && !ended_) {
+            kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+
+    // The exit status; -1 for a process ended by a signal.
+    int Wait() {
+        if (started_ && !ended_) {
+            int status = 0;
+            while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
+            ended_ = true;
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return status_;
+    }
+    void Signal(int sig) const { kill(pid_, sig); }
+    std::string Out() const { return ReadFile(outFile_); }
+    std::string Err() const { return ReadFile(errFile_); }
+
+private:
+    fs::path outFile_;
+    fs::path errFile_;
+    pid_t pid_ = 0;
+    bool started_ = false;
+    bool ended_ = false;
+    int status_ = -1;
+};
+
+void Copy(const std::string& model, const fs::path& to) {
+    fs::create_directories(to.parent_path());
+    fs::copy_file(TestModel(model), to, fs::copy_options::overwrite_existing);
+}
+
+// A textured glTF with its buffer and image, an OBJ with its MTL file and a
+// PLY, in folders of their own below in.
+void CopyGoodModels(const fs::path& in) {
+    Copy("glTF2/BoxTextured-glTF/BoxTextured.gltf", in / "gl" / "BoxTextured.gltf");
+    Copy("glTF2/BoxTextured-glTF/BoxTextured0.bin", in / "gl" / "BoxTextured0.bin");
+    Copy("glTF2/BoxTextured-glTF/CesiumLogoFlat.png", in / "gl" / "CesiumLogoFlat.png");
+    Copy("OBJ/cube_usemtl.obj", in / "sub" / "cube_usemtl.obj");
+    Copy("OBJ/cube_usemtl.mtl", in / "sub" / "cube_usemtl.mtl");
+    Copy("PLY/cube.ply", in / "cube.ply");
+}
+
+// The lines of a JSON Lines file, each parsed.
+std::vector<json> Records(const fs::path& file) {
+    std::vector<json> records;
+    for (const std::string& line : Lines(ReadFile(file))) {
+        records.push_back(json::parse(line));
+    }
+    return records;
+}
+
+// Every file below folder by its relative path, with its content; the
+// reports, which hold paths and times, left out.
+std::map<fs::path, std::string> Outputs(const fs::path& folder) {
+    std::map<fs::path, std::string> contents;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const bool report =
+            name.size() > 12 && name.compare(name.size() - 12, 12, ".report.json") == 0;
+        if (entry.is_regular_file() && !report && name != "orvex-obj-export.jsonl") {
+            contents[fs::relative(entry.path(), folder)] = ReadFile(entry.path());
+        }
+    }
+    return contents;
+}
+
+// One model that can't be read and one whose worker dies by SIGABRT among
+// three that convert: the others are converted, mirrored, and each of the
+// five has its record, in the order of their paths.
+TEST(BatchTest, FailingAndCrashingModelsFailAloneAndEveryModelIsReported) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    CopyGoodModels(in);
+    WriteFile(in / "sub" / "broken.ply",
+              "ply\nformat ascii 1.0\nelement vertex 99999999\nproperty float x\nend_header\n0\n");
+    Copy("PLY/cube.ply", in / "sub" / "deeper" / "crash.ply");
+    Program batch(temp.Path(), {"--out-dir", out.string(), "--jobs", "3", in.string()},
+                  {"ORVEX_OBJ_EXPORT_TEST_CRASH=crash.ply"});
+    ASSERT_EQ(batch.Wait(), 1) << batch.Err();
+
+    const std::string err = batch.Err();
+    EXPECT_THAT(err, HasSubstr("error: the export of '" + (in / "sub/deeper/crash.ply").string() +
+                               "' crashed: its process was ended by SIGABRT"));
+    EXPECT_THAT(err, HasSubstr("broken.ply"));
+    EXPECT_THAT(err, Not(HasSubstr("\r"))) << "a progress line on a pipe";
+    EXPECT_THAT(batch.Out(), HasSubstr("5 models: 3 converted, 0 skipped, 2 failed"));
+
+    for (const char* obj : {"cube.obj", "gl/BoxTextured.obj", "sub/cube_usemtl.obj"}) {
+        const ObjContent content = ReadObj(out / obj);
+        EXPECT_FALSE(content.shapes.empty()) << obj;
+        EXPECT_FALSE(content.materials.empty()) << obj;
+    }
+    const ObjContent textured = ReadObj(out / "gl" / "BoxTextured.obj");
+    ASSERT_EQ(textured.materials.size(), 1u);
+    EXPECT_EQ(textured.materials[0].diffuse_texname, "BoxTextured/CesiumLogoFlat.png");
+    EXPECT_EQ(ReadFile(out / "gl" / "BoxTextured" / "CesiumLogoFlat.png"),
+              ReadFile(in / "gl" / "CesiumLogoFlat.png"));
+    EXPECT_FALSE(fs::exists(out / "sub" / "broken.obj"));
+    EXPECT_FALSE(fs::exists(out / "sub" / "deeper" / "crash.obj"));
+
+    const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 6u);
+    struct Expected {
+        const char* input;
+        const char* output;
+        const char* status;
+        int exitCode;
+        const char* errorKind;
+    };
+    const Expected expected[] = {
+        {"cube.ply", "cube.obj", "exported", 0, nullptr},
+        {"gl/BoxTextured.gltf", "gl/BoxTextured.obj", "exported", 0, nullptr},
+        {"sub/broken.ply", "sub/broken.obj", "failed", 1, "input"},
+        {"sub/cube_usemtl.obj", "sub/cube_usemtl.obj", "exported", 0, nullptr},
+        {"sub/deeper/crash.ply", "sub/deeper/crash.obj", "failed", 1, "crashed"},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const json& record = records[i];
+        SCOPED_TRACE(expected[i].input);
+        EXPECT_EQ(record["format"], "orvex-obj-export report");
+        EXPECT_EQ(record["input"], (in / expected[i].input).string());
+        EXPECT_EQ(record["output"], (out / expected[i].output).string());
+        EXPECT_EQ(record["status"], expected[i].status);
+        EXPECT_EQ(record["exitCode"], expected[i].exitCode);
+        EXPECT_EQ(record["inputBytes"], fs::file_size(in / expected[i].input));
+        if (expected[i].errorKind != nullptr) {
+            EXPECT_EQ(record["error"]["kind"], expected[i].errorKind);
+        } else {
+            EXPECT_FALSE(record["files"].empty());
+            EXPECT_GT(record["peakMemoryBytes"].get<std::uint64_t>(), 0u);
+        }
+        // The same record beside the model's output.
+        EXPECT_EQ(json::parse(ReadFile(out / (std::string(expected[i].output) + ".report.json"))),
+                  record);
+    }
+    EXPECT_THAT(records[4]["error"]["message"].get<std::string>(), HasSubstr("SIGABRT"));
+    const json& summary = records[5];
+    EXPECT_EQ(summary["format"], "orvex-obj-export batch summary");
+    EXPECT_EQ(summary["models"], 5);
+    EXPECT_EQ(summary["converted"], 3);
+    EXPECT_EQ(summary["failed"], 2);
+    EXPECT_EQ(summary["skipped"], 0);
+    EXPECT_EQ(summary["notRun"], 0);
+    EXPECT_EQ(summary["exitCode"], 1);
+}
+
+// Converting one model at a time or three at once writes the same files.
+TEST(BatchTest, OneJobAndThreeJobsWriteIdenticalFiles) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    CopyGoodModels(in);
+    Copy("OBJ/spider.obj", in / "sub" / "spider" / "spider.obj");
+    Copy("OBJ/spider.mtl", in / "sub" / "spider" / "spider.mtl");
+    Copy("OBJ/SpiderTex.jpg", in / "sub" / "spider" / "SpiderTex.jpg");
+    Copy("OBJ/drkwood2.jpg", in / "sub" / "spider" / "drkwood2.jpg");
+    Copy("OBJ/engineflare1.jpg", in / "sub" / "spider" / "engineflare1.jpg");
+    std::map<fs::path, std::string> written[2];
+    const char* const jobs[] = {"1", "3"};
+    for (int run = 0; run < 2; ++run) {
+        const fs::path out = temp.Path() / (std::string("out") + jobs[run]);
+        Program batch(temp.Path(), {"--jobs", jobs[run], in.string(), "--out-dir", out.string()});
+        ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+        written[run] = Outputs(out);
+    }
+    EXPECT_EQ(written[0].size(), 12u);
+    EXPECT_EQ(written[0], written[1]);
+}
+
+// What --skip-existing leaves out after a batch was stopped by SIGTERM while
+// its third model converted: the two that had converted, and after that
+// only models whose input and files are as the report lists them.
+TEST(BatchTest, SkipExistingAfterInterruptedBatchConvertsOnlyWhatIsMissing) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "1-cube.ply");
+    Copy("OBJ/cube_usemtl.obj", in / "2-cube.obj");
+    Copy("OBJ/cube_usemtl.mtl", in / "cube_usemtl.mtl");
+    Copy("PLY/cube.ply", in / "3-hang.ply");
+    Copy("PLY/cube_uv.ply", in / "4-cube.ply");
+    const std::vector<std::string> arguments = {"--out-dir", out.string(),      "--jobs",
+                                                "1",         "--skip-existing", in.string()};
+    {
+        Program batch(temp.Path(), arguments, {"ORVEX_OBJ_EXPORT_TEST_HANG=3-hang.ply"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        while (!fs::exists(out / "2-cube.obj.report.json")) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << batch.Err();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // The third model's worker hangs until it is signalled.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        batch.Signal(SIGTERM);
+        ASSERT_EQ(batch.Wait(), 143) << batch.Err();
+        EXPECT_THAT(batch.Err(), HasSubstr("interrupted by SIGTERM: 1 model not converted"));
+        const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+        ASSERT_EQ(records.size(), 4u);
+        EXPECT_EQ(records[2]["status"], "interrupted");
+        EXPECT_EQ(records[2]["exitCode"], 143);
+        EXPECT_EQ(records[3]["interrupted"], true);
+        EXPECT_EQ(records[3]["notRun"], 1);
+        EXPECT_FALSE(fs::exists(out / "4-cube.obj"));
+    }
+    const auto skippedIn = [&](const std::vector<json>& records) {
+        std::vector<bool> skipped;
+        for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+            skipped.push_back(records[i].value("skipped", false));
+            EXPECT_EQ(records[i]["exitCode"], 0) << records[i];
+        }
+        return skipped;
+    };
+    const fs::file_time_type firstWritten = fs::last_write_time(out / "1-cube.obj");
+    {
+        Program batch(temp.Path(), arguments);
+        ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+        EXPECT_THAT(batch.Out(), HasSubstr("4 models: 2 converted, 2 skipped, 0 failed"));
+        EXPECT_EQ(skippedIn(Records(out / "orvex-obj-export.jsonl")),
+                  (std::vector<bool>{true, true, false, false}));
+        EXPECT_EQ(fs::last_write_time(out / "1-cube.obj"), firstWritten);
+        ReadObj(out / "4-cube.obj");
+    }
+    // A changed input, a written file of another size and a missing one are
+    // converted again; the fourth model stands.
+    WriteFile(in / "1-cube.ply", ReadFile(in / "1-cube.ply") + "\n");
+    WriteFile(out / "2-cube.mtl", ReadFile(out / "2-cube.mtl") + "# edited\n");
+    fs::remove(out / "3-hang.obj");
+    {
+        Program batch(temp.Path(), arguments);
+        ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+        EXPECT_EQ(skippedIn(Records(out / "orvex-obj-export.jsonl")),
+                  (std::vector<bool>{false, false, false, true}));
+    }
+}
+
+} // namespace
+} // namespace orvex_test
