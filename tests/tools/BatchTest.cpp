@@ -35,9 +35,10 @@ using ::testing::Not;
 class Program {
 public:
     Program(const fs::path& folder, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& extra = {})
+            const std::vector<std::string>& extra = {},
+            const std::string& program = ORVEX_OBJ_EXPORT_PROGRAM)
         : outFile_(folder / "stdout.txt"), errFile_(folder / "stderr.txt") {
-        std::vector<std::string> texts = {ORVEX_OBJ_EXPORT_PROGRAM};
+        std::vector<std::string> texts = {program};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& text : texts) {
@@ -63,7 +64,7 @@ public:
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
         started_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
-        EXPECT_TRUE(started_) << ORVEX_OBJ_EXPORT_PROGRAM;
+        EXPECT_TRUE(started_) << program;
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -303,6 +304,84 @@ TEST(BatchTest, SkipExistingAfterInterruptedBatchConvertsOnlyWhatIsMissing) {
         ASSERT_EQ(batch.Wait(), 0) << batch.Err();
         EXPECT_EQ(skippedIn(Records(out / "orvex-obj-export.jsonl")),
                   (std::vector<bool>{false, false, false, true}));
+    }
+}
+
+// --manifest-out and make-manifest.sh list the same models under the same
+// names, on a tree of odd names, links, a hidden folder and OUT inside it.
+TEST(BatchTest, ManifestOutListsWhatMakeManifestLists) {
+    if (std::system("command -v assimp >/dev/null") != 0) {
+        GTEST_SKIP() << "make-manifest.sh needs the assimp command (assimp-utils)";
+    }
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const std::string odd = u8"it's \"odd\" $(false) {} * \\t ü";
+    for (const fs::path& file :
+         {in / "A.GLTF", in / odd / "b.ply", in / odd / "notes.txt", in / ".hidden" / "c.stl",
+          in / "noext", in / ".obj", in / "out" / "old" / "d.obj",
+          temp.Path() / "elsewhere" / "e.ply", temp.Path() / "elsewhere" / "f.ply"}) {
+        fs::create_directories(file.parent_path());
+        WriteFile(file, "");
+    }
+    fs::create_directory_symlink("../elsewhere", in / "linked-folder");
+    fs::create_symlink("../elsewhere/e.ply", in / "linked.ply");
+    const std::vector<std::string> inputs = {(in / "out").string(), in.string(),
+                                             (temp.Path() / "elsewhere" / "f.ply").string(),
+                                             in.string() + "/"};
+    const fs::path made = temp.Path() / "made";
+    fs::create_directory(made);
+    Program script(made, inputs, {}, ORVEX_MAKE_MANIFEST);
+    ASSERT_EQ(script.Wait(), 0) << script.Err();
+
+    std::vector<std::string> arguments = {"--out-dir", inputs[0], "--manifest-out",
+                                          (temp.Path() / "manifest.tsv").string()};
+    arguments.insert(arguments.end(), inputs.begin() + 1, inputs.end());
+    Program program(temp.Path(), arguments);
+    ASSERT_EQ(program.Wait(), 0) << program.Err();
+    EXPECT_EQ(program.Out(), "");
+    EXPECT_EQ(ReadFile(temp.Path() / "manifest.tsv"), script.Out());
+    EXPECT_THAT(script.Out(), HasSubstr((in / odd / "b.ply").string() + "\t" +
+                                        (in / "out" / odd / "b.obj").string() + "\n"));
+    EXPECT_FALSE(fs::exists(in / "out" / "A.obj")) << "converted though asked for the list";
+}
+
+// What make-manifest.sh refuses, --out-dir refuses too, with status 1, its
+// reason and no manifest.
+TEST(BatchTest, OutDirRefusesWhatMakeManifestRefuses) {
+    TempDir temp;
+    const fs::path& root = temp.Path();
+    for (const fs::path& file :
+         {root / "tab" / "a\tb.ply", root / "newline" / "a\nb.ply", root / "clash" / "x.ply",
+          root / "clash" / "x.stl", root / "self" / "y.obj"}) {
+        fs::create_directories(file.parent_path());
+        WriteFile(file, "");
+    }
+    struct Refusal {
+        const char* name;
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Refusal refusals[] = {
+        {"a TAB", {"out", "tab"}, "can't hold a TAB or a newline"},
+        {"a newline", {"out", "newline"}, "can't hold a TAB or a newline"},
+        {"two models for one output", {"out", "clash"}, "would both be written to"},
+        {"a model over itself", {"self", "self"}, "would be written over itself"},
+        {"a missing input", {"out", "missing"}, "no such file or folder"},
+        {"a TAB in OUT", {"out\tx", "self"}, "can't hold a TAB or a newline"},
+        {"an empty folder", {"out", "empty"}, "no models found"},
+    };
+    fs::create_directory(root / "empty");
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        std::vector<std::string> arguments = {"--out-dir", (root / refusal.arguments[0]).string(),
+                                              "--manifest-out", (root / "m.tsv").string()};
+        for (std::size_t i = 1; i < refusal.arguments.size(); ++i) {
+            arguments.push_back((root / refusal.arguments[i]).string());
+        }
+        Program program(root, arguments);
+        EXPECT_EQ(program.Wait(), 1);
+        EXPECT_THAT(program.Err(), HasSubstr(refusal.reason));
+        EXPECT_FALSE(fs::exists(root / "m.tsv"));
     }
 }
 
