@@ -267,7 +267,7 @@ TEST(BatchTest, SkipExistingAfterInterruptedBatchConvertsOnlyWhatIsMissing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         batch.Signal(SIGTERM);
         ASSERT_EQ(batch.Wait(), 143) << batch.Err();
-        EXPECT_THAT(batch.Err(), HasSubstr("interrupted by SIGTERM: 1 model not converted"));
+        EXPECT_THAT(batch.Err(), HasSubstr("interrupted by SIGTERM: 2 models not converted"));
         const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
         ASSERT_EQ(records.size(), 4u);
         EXPECT_EQ(records[2]["status"], "interrupted");
@@ -305,6 +305,31 @@ TEST(BatchTest, SkipExistingAfterInterruptedBatchConvertsOnlyWhatIsMissing) {
         EXPECT_EQ(skippedIn(Records(out / "orvex-obj-export.jsonl")),
                   (std::vector<bool>{false, false, false, true}));
     }
+}
+
+// On a pseudo-terminal (script(1) gives one) a line counts the models done
+// and failed while a model converts, and is cleared before the next line.
+TEST(BatchTest, ProgressLineOnATerminal) {
+    if (std::system("script --version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "script(1) is not installed";
+    }
+    TempDir temp;
+    Copy("PLY/cube.ply", temp.Path() / "in" / "1-cube.ply");
+    Copy("PLY/cube.ply", temp.Path() / "in" / "2-hang.ply");
+    const std::string batch = "ORVEX_OBJ_EXPORT_TEST_HANG=2-hang.ply timeout -s INT "
+                              "--preserve-status 2 '" ORVEX_OBJ_EXPORT_PROGRAM "' --out-dir '" +
+                              temp.File("out") + "' '" + temp.File("in") + "'";
+    const std::string onTerminal =
+        "script -qfec \"" + batch + "\" /dev/null > '" + temp.File("terminal.txt") + "' 2>&1";
+    EXPECT_EQ(std::system(onTerminal.c_str()), 130 << 8);
+    const std::string shown = ReadFile(temp.Path() / "terminal.txt");
+    const std::size_t line = shown.find("\rmodels 1/2, 0 failed, ");
+    ASSERT_NE(line, std::string::npos) << shown;
+    const std::size_t next = shown.find("orvex-obj-export: interrupted by SIGINT", line);
+    ASSERT_NE(next, std::string::npos) << shown;
+    const std::size_t clearing = shown.rfind('\r', next);
+    ASSERT_GT(clearing, line) << shown;
+    EXPECT_EQ(shown.find_first_not_of(' ', clearing + 1), next) << shown;
 }
 
 // --manifest-out and make-manifest.sh list the same models under the same

@@ -344,9 +344,14 @@ int Batch::WriteRecords(int status, int sig) {
 void Batch::PrintSummary(int sig) const {
     std::ostream& out = commandLine_.report == "-" ? err_ : out_;
     if (sig != 0) {
-        const std::size_t notRun = models_.size() - ended_ - skipped_;
+        // Those never started and those it stopped.
+        std::size_t notConverted = models_.size() - ended_ - skipped_;
+        for (const Model& model : models_) {
+            notConverted +=
+                model.state == Model::State::Ended && model.exitCode == 128 + sig ? 1 : 0;
+        }
         err_ << programName << ": interrupted by " << WorkerProcess::SignalName(sig) << ": "
-             << Counted(notRun, "model", "models") << " not converted\n";
+             << Counted(notConverted, "model", "models") << " not converted\n";
     }
     if (commandLine_.quiet) {
         return;
