@@ -28,8 +28,9 @@ std::string RandomHex() {
 } // namespace
 
 void WriteWholeFile(const fs::path& target, const std::string& text, const std::string& what) {
-    const fs::path temporary = target.parent_path() / PathFromUtf8(Utf8FromPath(target.filename()) +
-                                                                   ".orvex-tmp-" + RandomHex());
+    // Beside the target, so that the rename below replaces it in one step.
+    fs::path temporary = target;
+    temporary += ".orvex-tmp-" + RandomHex();
     std::string reason;
     {
         fs::ofstream file(temporary, std::ios::binary | std::ios::trunc);
