@@ -27,21 +27,7 @@ packages=(
     googletest libboost1.74-dev libtinyobjloader-dev libstb-dev
     debian-archive-keyring xz-utils patch
 )
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then
-    sudo_cmd=(sudo)
-fi
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "test-windows: installing ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+scripts/install-missing.sh test-windows "${packages[@]}"
 
 toolchain=$source_dir/cmake/toolchains/x86_64-w64-mingw32.cmake
 boost_version=$(dpkg-query -W -f='${source:Version}' libboost1.74-dev)
