@@ -12,6 +12,8 @@ the fuzzer added (named by their hash) are left alone.
 
 import pathlib
 
+from fuzz_encoder import FuzzEncoder
+
 CORPUS = pathlib.Path(__file__).resolve().parent / "corpus"
 
 # The pools FuzzedScene and FuzzedExport choose from, by index.
@@ -32,37 +34,8 @@ OBSTACLES = ["none", "output folder missing", "output path is a folder", "mtl pa
 BEGIN, END, TEXTURE, STYLE, MESH, SET, PART, FILE, STORE_ALL, BREP = range(10)
 
 
-class Encoder:
-    def __init__(self):
-        self.data = bytearray()
-
-    def byte(self, value):
-        self.data.append(value & 0xFF)
-
-    def below(self, count, value):
-        assert 0 <= value < max(count, 1), (count, value)
-        if count <= 1:
-            return
-        if count > 256:
-            self.byte(value >> 8)
-        self.byte(value)
-
-    def flag(self, value):
-        self.byte(1 if value else 0)
-
-    def real(self, value):
-        """A plain value w + f/256 with -128 <= w < 128, or one of the odd ones by name."""
-        odd = {"zero": 0, "nan": 2, "inf": 3, "-max": 4, "denorm": 5}
-        if value in odd:
-            self.byte(odd[value])
-        elif value == "huge":
-            self.byte(6)
-            self.byte(200)
-        else:
-            whole = int(value // 1)
-            self.byte(7)
-            self.byte(whole + 128)
-            self.byte(int(round((value - whole) * 256)))
+class Encoder(FuzzEncoder):
+    """The reads of this target's harness beyond FuzzInput's."""
 
     def id(self, name):
         self.below(len(IDS), IDS.index(name))
