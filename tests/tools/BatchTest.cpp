@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -307,22 +308,56 @@ TEST(BatchTest, SkipExistingAfterInterruptedBatchConvertsOnlyWhatIsMissing) {
     }
 }
 
-// On a pseudo-terminal (script(1) gives one) a line counts the models done
-// and failed while a model converts, and is cleared before the next line.
-TEST(BatchTest, ProgressLineOnATerminal) {
-    if (std::system("script --version > /dev/null 2>&1") != 0) {
-        GTEST_SKIP() << "script(1) is not installed";
+// A shell command on a pseudo-terminal of its own: its exit status, and
+// everything it showed there, read until the last process holding the
+// terminal has closed it.
+struct TerminalRun {
+    int status = -1;
+    std::string shown;
+};
+
+TerminalRun RunOnTerminal(const std::string& command) {
+    TerminalRun run;
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
+    if (pid < 0) {
+        ADD_FAILURE() << "forkpty: " << std::strerror(errno);
+        return run;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(terminal, buffer, sizeof buffer);
+        if (got > 0) {
+            run.shown.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break; // EIO: every process on the terminal has closed it
+        }
+    }
+    close(terminal);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// On a pseudo-terminal a line counts the models done and failed while a
+// model converts, and is cleared before the next line. timeout(1) delivers
+// its SIGINT twice, to the batch and to its group with the workers.
+TEST(BatchTest, ProgressLineOnATerminal) {
     TempDir temp;
     Copy("PLY/cube.ply", temp.Path() / "in" / "1-cube.ply");
     Copy("PLY/cube.ply", temp.Path() / "in" / "2-hang.ply");
-    const std::string batch = "ORVEX_OBJ_EXPORT_TEST_HANG=2-hang.ply timeout -s INT "
-                              "--preserve-status 2 '" ORVEX_OBJ_EXPORT_PROGRAM "' --out-dir '" +
-                              temp.File("out") + "' '" + temp.File("in") + "'";
-    const std::string onTerminal =
-        "script -qfec \"" + batch + "\" /dev/null > '" + temp.File("terminal.txt") + "' 2>&1";
-    EXPECT_EQ(std::system(onTerminal.c_str()), 130 << 8);
-    const std::string shown = ReadFile(temp.Path() / "terminal.txt");
+    const TerminalRun run = RunOnTerminal(
+        "ORVEX_OBJ_EXPORT_TEST_HANG=2-hang.ply exec timeout -s INT --preserve-status 2 '" +
+        std::string(ORVEX_OBJ_EXPORT_PROGRAM) + "' --out-dir '" + temp.File("out") + "' '" +
+        temp.File("in") + "'");
+    EXPECT_EQ(run.status, 130) << run.shown;
+    const std::string& shown = run.shown;
     const std::size_t line = shown.find("\rmodels 1/2, 0 failed, ");
     ASSERT_NE(line, std::string::npos) << shown;
     const std::size_t next = shown.find("orvex-obj-export: interrupted by SIGINT", line);

@@ -6,6 +6,7 @@
 #if !defined(_WIN32)
 
 #include "ExportRun.h"
+#include "InterruptSignals.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -163,10 +164,17 @@ void ExportEarlier(const fs::path& root) {
     ASSERT_EQ(run.status, 0) << run.err;
 }
 
-class InterruptedReexport : public ::testing::TestWithParam<int> {};
+// The signal, and whether it comes twice at once, as a terminal's Ctrl+C
+// and timeout(1) deliver it.
+struct Interrupt {
+    int sig;
+    bool twice;
+};
+
+class InterruptedReexport : public ::testing::TestWithParam<Interrupt> {};
 
 TEST_P(InterruptedReexport, KeepsTheEarlierExportAndLeavesNoTemporaryFile) {
-    const int sig = GetParam();
+    const int sig = GetParam().sig;
     TempDir temp;
     const fs::path& root = temp.Path();
     fs::create_directories(root / "out");
@@ -214,6 +222,11 @@ TEST_P(InterruptedReexport, KeepsTheEarlierExportAndLeavesNoTemporaryFile) {
     }
     ASSERT_FALSE(exitedEarly) << "ended before it was signalled:\n" << ReadFile(errFile);
     ASSERT_EQ(kill(pid, sig), 0);
+    if (GetParam().twice) {
+        // Late enough for the handler to have run for the first one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_EQ(kill(pid, sig), 0);
+    }
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
 
     const std::string err = ReadFile(errFile);
@@ -236,9 +249,12 @@ TEST_P(InterruptedReexport, KeepsTheEarlierExportAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the embedded textures' folder was left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReexport, ::testing::Values(SIGINT, SIGTERM),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "Sigint" : "Sigterm");
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReexport,
+                         ::testing::Values(Interrupt{SIGINT, false}, Interrupt{SIGTERM, false},
+                                           Interrupt{SIGINT, true}, Interrupt{SIGTERM, true}),
+                         [](const ::testing::TestParamInfo<Interrupt>& info) {
+                             return std::string(info.param.sig == SIGINT ? "Sigint" : "Sigterm") +
+                                    (info.param.twice ? "TwiceAtOnce" : "");
                          });
 
 // In a child process with a mount namespace of its own: a 1 MiB tmpfs holds
@@ -301,6 +317,39 @@ TEST(FullDisk, ReexportKeepsTheEarlierExport) {
                         "of its own (needs CAP_SYS_ADMIN)";
     }
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(report);
+}
+
+// In a child process: the first signal is only recorded, the same signal or
+// the other one again at once is taken for the same interrupt, and one a
+// second later ends the process by that signal.
+TEST(InterruptSignals, RepeatAtOnceIsTheSameInterruptALaterOneEndsTheProcess) {
+    for (const int sig : {SIGINT, SIGTERM}) {
+        for (const bool later : {false, true}) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0) << std::strerror(errno);
+            if (pid == 0) {
+                const orvex_export::InterruptSignals interrupts;
+                raise(sig);
+                if (later) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+                    raise(sig);
+                    _exit(2);
+                }
+                raise(sig);
+                raise(sig == SIGINT ? SIGTERM : SIGINT);
+                _exit(orvex_export::InterruptSignals::Received() == sig ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            if (later) {
+                ASSERT_TRUE(WIFSIGNALED(status)) << sig << ": exit status " << WEXITSTATUS(status);
+                EXPECT_EQ(WTERMSIG(status), sig);
+            } else {
+                ASSERT_TRUE(WIFEXITED(status)) << sig << ": ended by signal " << WTERMSIG(status);
+                EXPECT_EQ(WEXITSTATUS(status), 0) << sig;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <windows.h>
 #else
 #include <signal.h>
+#include <time.h>
 #endif
 
 namespace orvex_export {
@@ -34,8 +35,38 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 struct sigaction previousInt;
 struct sigaction previousTerm;
 
+// When the first signal came, in milliseconds of the monotonic clock.
+std::atomic<long long> firstAt{0};
+static_assert(std::atomic<long long>::is_always_lock_free, "signal handlers need a lock-free time");
+
+// A signal within this time of the first is the same interrupt delivered
+// twice, not a second request: Ctrl+C on a terminal signals every process of
+// the foreground group, and a batch passes the signal on to its workers as
+// well; timeout(1) signals its child and then the child's group.
+constexpr long long repeatMilliseconds = 1000;
+
+long long MonotonicMilliseconds() {
+    struct timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// Only calls that are safe in a signal handler: clock_gettime, sigaction
+// and raise.
 extern "C" void OnSignal(int sig) {
-    received.store(sig);
+    const long long now = MonotonicMilliseconds();
+    int expected = 0;
+    if (received.compare_exchange_strong(expected, sig)) {
+        firstAt.store(now);
+        return;
+    }
+    if (now - firstAt.load() < repeatMilliseconds) {
+        return;
+    }
+    // A second request: end the process as the signal would have without
+    // the handler.
+    sigaction(sig, sig == SIGINT ? &previousInt : &previousTerm, nullptr);
+    raise(sig);
 }
 #endif
 
@@ -48,8 +79,10 @@ InterruptSignals::InterruptSignals() {
     struct sigaction action = {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    // The handler is reset as it runs: a second signal ends the process.
-    action.sa_flags = SA_RESETHAND;
+    // Either signal may come while the handler runs for the other.
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    action.sa_flags = 0;
     sigaction(SIGINT, &action, &previousInt);
     sigaction(SIGTERM, &action, &previousTerm);
 #endif

@@ -4,9 +4,10 @@ namespace orvex_export {
 
 // SIGINT and SIGTERM (on Windows: Ctrl+C and Ctrl+Break) while an object of
 // this class lives: the first one is only recorded, for the run to end
-// itself cleanly where it checks; a second one ends the process as it would
-// have without the handler. The handler does nothing but store the signal's
-// number, which is all a signal handler may safely do.
+// itself cleanly where it checks; a second one, a second or more later, ends
+// the process as it would have without the handler (one that comes sooner is
+// the same interrupt delivered twice and is ignored). The handler does little
+// more than store the signal's number, as a signal handler must.
 class InterruptSignals {
 public:
     InterruptSignals();
