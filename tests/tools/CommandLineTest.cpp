@@ -2,6 +2,7 @@
 // and how a bad one is refused.
 #include "CommandLine.h"
 #include "ExportRun.h"
+#include "PathText.h"
 #include "UsageError.h"
 
 #include <gmock/gmock.h>
@@ -16,10 +17,22 @@ namespace {
 
 using orvex_export::Axis;
 using orvex_export::CommandLine;
+using orvex_export::PathFromUtf8;
+using orvex_export::Utf8FromPath;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::MatchesRegex;
 using ::testing::StartsWith;
+
+// Paths are compared as the text they stand for: boost compares them element
+// by element, which overlooks some differences of the text.
+std::vector<std::string> Texts(const std::vector<boost::filesystem::path>& paths) {
+    std::vector<std::string> texts;
+    for (const boost::filesystem::path& path : paths) {
+        texts.push_back(Utf8FromPath(path));
+    }
+    return texts;
+}
 
 // Help and version need nothing else; what else they set is not used.
 void ExpectSame(const CommandLine& parsed, const CommandLine& expected) {
@@ -27,13 +40,15 @@ void ExpectSame(const CommandLine& parsed, const CommandLine& expected) {
     if (expected.action != CommandLine::Action::Export) {
         return;
     }
-    EXPECT_EQ(parsed.input, expected.input);
-    EXPECT_EQ(parsed.output, expected.output);
+    EXPECT_EQ(Utf8FromPath(parsed.input), Utf8FromPath(expected.input));
+    EXPECT_EQ(Utf8FromPath(parsed.output), Utf8FromPath(expected.output));
     EXPECT_EQ(parsed.perPart, expected.perPart);
     EXPECT_EQ(parsed.quiet, expected.quiet);
     EXPECT_EQ(parsed.timeoutSeconds, expected.timeoutSeconds);
     EXPECT_EQ(parsed.maxMemoryBytes, expected.maxMemoryBytes);
-    EXPECT_EQ(parsed.textureRoots, expected.textureRoots);
+    EXPECT_EQ(Utf8FromPath(parsed.report), Utf8FromPath(expected.report));
+    EXPECT_EQ(parsed.reportToStandardOutput, expected.reportToStandardOutput);
+    EXPECT_EQ(Texts(parsed.textureRoots), Texts(expected.textureRoots));
     EXPECT_EQ(parsed.maxTextureBytes, expected.maxTextureBytes);
     EXPECT_EQ(parsed.axes.up, expected.axes.up);
     EXPECT_EQ(parsed.axes.forward, expected.axes.forward);
@@ -163,8 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NonAsciiPaths",
                   {u8"modèle/größe.gltf", u8"выход.obj"},
                   [](CommandLine& c) {
-                      c.input = u8"modèle/größe.gltf";
-                      c.output = u8"выход.obj";
+                      c.input = PathFromUtf8(u8"modèle/größe.gltf");
+                      c.output = PathFromUtf8(u8"выход.obj");
                   }},
         ParseCase{"DashAloneIsAPath", {"-", "b.obj"}, [](CommandLine& c) { c.input = "-"; }},
         ParseCase{"HelpWinsOverMissingPaths",
@@ -179,6 +194,27 @@ INSTANTIATE_TEST_SUITE_P(
                       c = CommandLine{};
                       c.action = CommandLine::Action::Version;
                   }}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// Where the report goes: a file, or standard output for "-" alone; the last
+// --report given counts.
+INSTANTIATE_TEST_SUITE_P(
+    Report, Parsing,
+    ::testing::Values(ParseCase{"ToAFile",
+                                {"--report", u8"отчёт.json", "a.gltf", "b.obj"},
+                                [](CommandLine& c) { c.report = PathFromUtf8(u8"отчёт.json"); }},
+                      ParseCase{"DashIsStandardOutput",
+                                {"a.gltf", "b.obj", "--report=-"},
+                                [](CommandLine& c) { c.reportToStandardOutput = true; }},
+                      ParseCase{"AFileAfterTheDashCounts",
+                                {"--report", "-", "a.gltf", "b.obj", "--report", "r.json"},
+                                [](CommandLine& c) { c.report = "r.json"; }},
+                      ParseCase{"TheDashAfterAFileCounts",
+                                {"--report", "r.json", "a.gltf", "b.obj", "--report", "-"},
+                                [](CommandLine& c) { c.reportToStandardOutput = true; }},
+                      ParseCase{"ADashInAFolderIsAFile",
+                                {"--report", "./-", "a.gltf", "b.obj"},
+                                [](CommandLine& c) { c.report = "./-"; }}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // A refused command line: status 2, nothing on stdout, and on stderr the
@@ -404,20 +440,22 @@ TEST(CommandLine, OutDirTakesEveryPathAsAnInputAndPassesTheOtherOptionsOn) {
                                                    "--",
                                                    "-dash.ply",
                                                    "c.obj"});
-    EXPECT_EQ(parsed.outDir, "out");
-    EXPECT_EQ(parsed.inputs, (std::vector<std::string>{"a.gltf", "models/", "-dash.ply", "c.obj"}));
+    EXPECT_EQ(Utf8FromPath(parsed.outDir), "out");
+    EXPECT_EQ(Texts(parsed.inputs),
+              (std::vector<std::string>{"a.gltf", "models/", "-dash.ply", "c.obj"}));
     EXPECT_THAT(parsed.input, IsEmpty());
     EXPECT_THAT(parsed.output, IsEmpty());
     EXPECT_EQ(parsed.jobs, 3u);
     EXPECT_TRUE(parsed.skipExisting);
     EXPECT_TRUE(parsed.quiet);
-    EXPECT_EQ(parsed.report, "all.jsonl");
-    EXPECT_EQ(parsed.manifestOut, "m.tsv");
+    EXPECT_EQ(Utf8FromPath(parsed.report), "all.jsonl");
+    EXPECT_FALSE(parsed.reportToStandardOutput);
+    EXPECT_EQ(Utf8FromPath(parsed.manifestOut), "m.tsv");
     EXPECT_EQ(parsed.workerOptions,
               (std::vector<std::string>{"--scale", "0.5", "--texture-root", "tex", "--triangulate",
                                         "--up-axis=Z"}));
     // One input is enough, and a folder needs no .obj.
-    EXPECT_EQ(CommandLine::Parse({"--out-dir", "out", "models"}).inputs,
+    EXPECT_EQ(Texts(CommandLine::Parse({"--out-dir", "out", "models"}).inputs),
               std::vector<std::string>{"models"});
     EXPECT_FALSE(CommandLine::Parse({"--out-dir", "out", "models"}).jobs.has_value());
 }

@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "PathText.h"
 #include "UsageError.h"
 
 #include <CLI/CLI.hpp>
@@ -149,13 +150,15 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
     // Unknown options and extra paths are reported by Parse, one at a time.
     app.allow_extras();
 
-    app.add_option(
-           "INPUT", commandLine.input,
+    app.add_option_function<std::string>(
+           "INPUT",
+           [&commandLine](const std::string& value) { commandLine.input = PathFromUtf8(value); },
            "the model to convert; with --out-dir, models\nand folders of them, as many as given")
         ->required()
         ->type_name("");
-    app.add_option(
-           "OUTPUT.obj", commandLine.output,
+    app.add_option_function<std::string>(
+           "OUTPUT.obj",
+           [&commandLine](const std::string& value) { commandLine.output = PathFromUtf8(value); },
            "the OBJ file to write; its MTL file and texture\nfolder go beside it (with --out-dir: "
            "one\nmore INPUT)")
         ->required()
@@ -171,7 +174,9 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
                if (value.empty()) {
                    throw UsageError("--report needs a file, or - for standard output");
                }
-               commandLine.report = value;
+               commandLine.reportToStandardOutput = value == "-";
+               commandLine.report = commandLine.reportToStandardOutput ? boost::filesystem::path()
+                                                                       : PathFromUtf8(value);
            },
            "write what the run did as one line of JSON to\nFILE ('-': standard output, and the "
            "summary\ngoes to standard error); written for failed\nruns too")
@@ -204,7 +209,10 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
                        throw UsageError("--texture-root needs a folder");
                    }
                }
-               commandLine.textureRoots = roots;
+               commandLine.textureRoots.clear();
+               for (const std::string& root : roots) {
+                   commandLine.textureRoots.push_back(PathFromUtf8(root));
+               }
            },
            "let the model read files below DIR too, and\nlook there by file name for "
            "textures the model\nnames by a path that doesn't lead to them; may\nbe given more "
@@ -254,7 +262,7 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
                if (value.empty()) {
                    throw UsageError("--out-dir needs a folder");
                }
-               commandLine.outDir = value;
+               commandLine.outDir = PathFromUtf8(value);
            },
            "convert every INPUT (a model, or a folder of\nthem) into OUT, each by a "
            "process of its own")
@@ -278,7 +286,7 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
                if (value.empty()) {
                    throw UsageError("--manifest-out needs a file");
                }
-               commandLine.manifestOut = value;
+               commandLine.manifestOut = PathFromUtf8(value);
            },
            "with --out-dir: write the list of models and\ntheir outputs to FILE (INPUT TAB "
            "OUTPUT a line,\nfor scripts/batch) and convert nothing")
@@ -293,7 +301,8 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
 // error. The "--" that ended the options is left over too, and is none.
 // In batch mode the paths past INPUT and OUTPUT.obj are more inputs, given
 // to morePaths; otherwise they are errors too.
-void RefuseExtras(const std::vector<std::string>& extras, std::vector<std::string>* morePaths) {
+void RefuseExtras(const std::vector<std::string>& extras,
+                  std::vector<boost::filesystem::path>* morePaths) {
     bool optionsEnded = false;
     for (const std::string& extra : extras) {
         if (extra == "--" && !optionsEnded) {
@@ -306,7 +315,7 @@ void RefuseExtras(const std::vector<std::string>& extras, std::vector<std::strin
         if (morePaths == nullptr) {
             throw UsageError("unexpected argument '" + extra + "'");
         }
-        morePaths->push_back(extra);
+        morePaths->push_back(PathFromUtf8(extra));
     }
 }
 
@@ -445,8 +454,11 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
                          " and --forward-axis " + ModelAxes::Name(commandLine.axes.forward) +
                          " lie on one line; they must be at right angles");
     }
-    if (commandLine.outDir.empty() && !EndsInObj(commandLine.output)) {
-        throw UsageError("OUTPUT must be a path ending in .obj, not '" + commandLine.output + "'");
+    if (commandLine.outDir.empty()) {
+        const std::string output = Utf8FromPath(commandLine.output);
+        if (!EndsInObj(output)) {
+            throw UsageError("OUTPUT must be a path ending in .obj, not '" + output + "'");
+        }
     }
     return commandLine;
 }

@@ -2,6 +2,8 @@
 
 #include "ModelAxes.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,26 +15,29 @@ namespace orvex_export {
 //   orvex-obj-export [OPTIONS] INPUT OUTPUT.obj
 //   orvex-obj-export --out-dir OUT [OPTIONS] INPUT...
 //   orvex-obj-export --help | --version
+// Each path is made once from its UTF-8 argument (PathFromUtf8); text is
+// made of it again only where text is needed: in messages, in the report,
+// for assimp and in a worker's arguments.
 struct CommandLine {
     enum class Action { Export, Help, Version };
 
     Action action = Action::Export;
-    // UTF-8 paths as given.
-    std::string input;
-    std::string output;
+    boost::filesystem::path input;
+    boost::filesystem::path output;
     bool perPart = false;
     bool quiet = false;
-    // Where the report goes: a UTF-8 path, "-" for standard output; empty
-    // for no report.
-    std::string report;
+    // Where the report goes: the file `report`, or standard output when
+    // --report is "-"; no report when neither is set.
+    boost::filesystem::path report;
+    bool reportToStandardOutput = false;
     // Fail with status 4 when something of the model was left out.
     bool strict = false;
     // Unset: no limit.
     std::optional<double> timeoutSeconds;
     std::optional<std::uint64_t> maxMemoryBytes;
-    // UTF-8 folders, besides the model's own, whose files the model may
-    // read, in the order given.
-    std::vector<std::string> textureRoots;
+    // Folders, besides the model's own, whose files the model may read, in
+    // the order given.
+    std::vector<boost::filesystem::path> textureRoots;
     // The largest texture image copied: 1 GiB unless given.
     std::uint64_t maxTextureBytes = std::uint64_t{1} << 30;
     // The model's own axes unless --up-axis or --forward-axis is given.
@@ -41,16 +46,16 @@ struct CommandLine {
     std::optional<double> scale;
     bool triangulate = false;
 
-    // Batch mode, with --out-dir: the UTF-8 folder the models go to, and the
-    // files and folders to convert, in the order given (input and output
-    // stay empty).
-    std::string outDir;
-    std::vector<std::string> inputs;
+    // Batch mode, with --out-dir: the folder the models go to, and the files
+    // and folders to convert, in the order given (input and output stay
+    // empty).
+    boost::filesystem::path outDir;
+    std::vector<boost::filesystem::path> inputs;
     // Models converted at once; unset: one per core.
     std::optional<unsigned> jobs;
     bool skipExisting = false;
     // Where the manifest goes instead of converting; empty: convert.
-    std::string manifestOut;
+    boost::filesystem::path manifestOut;
     // The options each model's export is given: every option of the
     // arguments but the batch's own (--out-dir, --jobs, --skip-existing,
     // --manifest-out, --report, --quiet), in the order given.

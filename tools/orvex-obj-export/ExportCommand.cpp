@@ -64,6 +64,15 @@ std::string Quoted(const std::string& path) {
 struct RunState {
     enum class Phase { Checking, Reading, Converting, Writing };
 
+    explicit RunState(const CommandLine& commandLine)
+        : input(Utf8FromPath(commandLine.input)), output(Utf8FromPath(commandLine.output)) {
+        report.input = input;
+        report.output = output;
+    }
+
+    // INPUT and OUTPUT as given, for messages, the report and assimp.
+    const std::string input;
+    const std::string output;
     Phase phase = Phase::Checking;
     ExportReport report;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -75,21 +84,18 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Warn(std::ostream& err, const CommandLine& commandLine, const std::string& warning) {
-    err << programName << ": warning: " << Printable(commandLine.input + ": " + warning) << "\n";
-}
-
-void Warn(std::ostream& err, const CommandLine& commandLine, RunState& run, ExportWarning warning) {
-    Warn(err, commandLine, warning.message);
+void Warn(std::ostream& err, RunState& run, ExportWarning warning) {
+    err << programName << ": warning: " << Printable(run.input + ": " + warning.message) << "\n";
     run.report.warnings.push_back(std::move(warning));
 }
 
-void PrintSummary(const CommandLine& commandLine, const ExportReport& report, std::ostream& out) {
+void PrintSummary(const RunState& run, std::ostream& out) {
+    const ExportReport& report = run.report;
     const ExportTotals& totals = report.totals;
     std::ostringstream summary;
     summary.imbue(std::locale::classic());
-    summary << programName << ": exported " << Printable(Quoted(commandLine.input)) << " to "
-            << Printable(Quoted(commandLine.output)) << ": "
+    summary << programName << ": exported " << Printable(Quoted(run.input)) << " to "
+            << Printable(Quoted(run.output)) << ": "
             << Counted(totals.filesWritten, "OBJ file", "OBJ files") << ", "
             << Counted(totals.groups, "group", "groups") << ", "
             << Counted(totals.vertices, "vertex", "vertices") << ", "
@@ -115,13 +121,13 @@ void PrintSummary(const CommandLine& commandLine, const ExportReport& report, st
 // for why they stay.
 void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState& run) {
     const std::vector<fs::path> leftovers =
-        LeftoverTemporaryFiles(fs::absolute(PathFromUtf8(commandLine.output)));
+        LeftoverTemporaryFiles(fs::absolute(commandLine.output));
     const std::size_t shown = std::min<std::size_t>(leftovers.size(), 5);
     for (std::size_t i = 0; i < shown; ++i) {
         const std::string warning =
             Quoted(Utf8FromPath(leftovers[i])) +
             " is left from an export that was killed; remove it once no export to " +
-            Quoted(commandLine.output) + " is running";
+            Quoted(run.output) + " is running";
         err << programName << ": warning: " << Printable(warning) << "\n";
         run.report.warnings.push_back(
             ExportWarning{"leftover-file", warning, Utf8FromPath(leftovers[i]), false});
@@ -136,8 +142,8 @@ void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState
 // the part files finished before it.
 void ListFilesWritten(const CommandLine& commandLine, RunState& run) {
     if (run.phase == RunState::Phase::Writing) {
-        run.report.files = FilesWritten(fs::absolute(PathFromUtf8(commandLine.output)),
-                                        commandLine.perPart, run.startTime);
+        run.report.files =
+            FilesWritten(fs::absolute(commandLine.output), commandLine.perPart, run.startTime);
     }
 }
 
@@ -163,11 +169,15 @@ int Finish(const CommandLine& commandLine, RunState& run, int status, std::ostre
     report.exitCode = status;
     report.totalSeconds = SecondsSince(run.start);
     report.peakMemoryBytes = PeakMemoryBytes();
+    if (commandLine.reportToStandardOutput) {
+        out << report.JsonLine() << std::flush;
+        return status;
+    }
     if (commandLine.report.empty()) {
         return status;
     }
     try {
-        report.Write(commandLine.report, out);
+        report.Write(commandLine.report);
     } catch (const OutputError& error) {
         err << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
         return status == 0 || status == 4 ? 3 : status;
@@ -179,7 +189,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
             std::ostream* progress, ExportCommand::Ending ending, RunState& run) {
     // With the report on standard output, the summary goes with the
     // warnings.
-    std::ostream& summaryOut = commandLine.report == "-" ? err : out;
+    std::ostream& summaryOut = commandLine.reportToStandardOutput ? err : out;
     ProgressLine line(progress);
     OutputPathCheck::BeforeImport(commandLine);
     WarnOfLeftovers(err, commandLine, run);
@@ -195,27 +205,20 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
         unitScale.SetScaleFactor(*commandLine.scale);
         options.SetUnitScaleSettings(&unitScale);
     }
-    Orvex::OBJConsumer consumer(Orvex::UTF16String(Orvex::UTF8String(commandLine.output)),
-                                &options);
+    Orvex::OBJConsumer consumer(Orvex::UTF16String(Orvex::UTF8String(run.output)), &options);
     const ServiceRequest request = ServiceRequest::FromSettings(*consumer.CustomizedServices());
 
-    std::vector<fs::path> textureRoots;
-    for (const std::string& root : commandLine.textureRoots) {
-        textureRoots.push_back(PathFromUtf8(root));
-    }
     // Everything the model reads goes through this, the model included.
     const auto files =
-        std::make_shared<ConfinedIOSystem>(PathFromUtf8(commandLine.input), textureRoots);
+        std::make_shared<ConfinedIOSystem>(commandLine.input, commandLine.textureRoots);
     const auto warnRefusals = [&] {
         for (const std::string& refusal : files->Refusals()) {
-            Warn(err, commandLine, run,
-                 ExportWarning{"refused-file", refusal, commandLine.input, true});
+            Warn(err, run, ExportWarning{"refused-file", refusal, run.input, true});
         }
     };
     ModelReader reader(files);
     if (line.Shown()) {
-        const std::string name =
-            Printable(Utf8FromPath(PathFromUtf8(commandLine.input).filename()));
+        const std::string name = Printable(Utf8FromPath(commandLine.input.filename()));
         reader.SetProgressListener([&line, name](float fraction) {
             std::ostringstream text;
             text.imbue(std::locale::classic());
@@ -232,8 +235,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     try {
         // The plug-in never asks for triangles (it writes polygons of any
         // size), so it is the user's --triangulate that asks here.
-        read =
-            &reader.Read(commandLine.input, request.triangulate || commandLine.triangulate, limits);
+        read = &reader.Read(run.input, request.triangulate || commandLine.triangulate, limits);
     } catch (...) {
         run.report.importSeconds = SecondsSince(phaseStart);
         line.Clear();
@@ -245,23 +247,22 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     line.Clear();
     warnRefusals();
     for (const std::string& message : reader.RecoveredErrors()) {
-        Warn(err, commandLine, run,
-             ExportWarning{"recovered-error", message, commandLine.input, false});
+        Warn(err, run, ExportWarning{"recovered-error", message, run.input, false});
     }
     if (reader.UnkeptErrorCount() > 0) {
-        Warn(err, commandLine, run,
+        Warn(err, run,
              ExportWarning{"recovered-error",
                            "and " +
                                Counted(reader.UnkeptErrorCount(), "more error", "more errors") +
                                " the reader recovered from",
-                           commandLine.input, false});
+                           run.input, false});
     }
 
     run.phase = RunState::Phase::Converting;
     phaseStart = std::chrono::steady_clock::now();
     line.Update("converting");
-    const std::string modelStem = Utf8FromPath(PathFromUtf8(commandLine.input).stem());
-    EmbeddedTextureFolder embedded(modelStem, commandLine.maxTextureBytes);
+    EmbeddedTextureFolder embedded(Utf8FromPath(commandLine.input.stem()),
+                                   commandLine.maxTextureBytes);
     Orvex::MemoryScene scene;
     std::vector<ExportWarning> warnings;
     SceneConverter::Convert(model, commandLine.input, request, embedded, *files,
@@ -271,7 +272,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
         if (warning.kind == "missing-texture") {
             ++run.report.texturesMissing;
         }
-        Warn(err, commandLine, run, std::move(warning));
+        Warn(err, run, std::move(warning));
     }
     InterruptibleMesh::ThrowIfInterrupted();
     OutputPathCheck::AfterImport(commandLine, files->FilesRead());
@@ -297,7 +298,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     run.report.status = "exported";
     run.report.totalSeconds = SecondsSince(run.start);
     if (!commandLine.quiet) {
-        PrintSummary(commandLine, run.report, summaryOut);
+        PrintSummary(run, summaryOut);
     }
     const int status = Finish(commandLine, run, ExportedStatus(commandLine, run.report), out, err);
     if (ending == ExportCommand::Ending::ExitProcess) {
@@ -308,7 +309,8 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
 
 // What an interrupted run left: every OBJ file it finished is whole, and
 // nothing else was replaced.
-std::string InterruptedLine(const CommandLine& commandLine, int sig, const ExportTotals& written) {
+std::string InterruptedLine(const RunState& run, int sig) {
+    const ExportTotals& written = run.report.totals;
     const std::string by = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
     // Copies of images, each whole, under names no earlier file had.
     const std::string images =
@@ -318,7 +320,7 @@ std::string InterruptedLine(const CommandLine& commandLine, int sig, const Expor
                   " into the texture folder stay";
     if (written.filesWritten == 0) {
         return "interrupted by " + by + ": no OBJ file was written, " +
-               Printable(Quoted(commandLine.output)) + " was left as it was" + images;
+               Printable(Quoted(run.output)) + " was left as it was" + images;
     }
     return "interrupted by " + by + " after writing " +
            Counted(written.filesWritten, "whole OBJ file", "whole OBJ files") +
@@ -365,9 +367,7 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     // exceptions carry the path, ModelError and OutputError are made with it.
     // Output errors (the plug-in's FileException, Boost's errors while the
     // files are written) are the ones worth trying again.
-    RunState run;
-    run.report.input = commandLine.input;
-    run.report.output = commandLine.output;
+    RunState run(commandLine);
     std::string reason;
     bool outputSide = false;
     try {
@@ -388,16 +388,16 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         reason = error.what();
         outputSide = run.phase == RunState::Phase::Writing;
     } catch (const std::bad_alloc&) {
-        reason = "out of memory while exporting " + Quoted(commandLine.input);
+        reason = "out of memory while exporting " + Quoted(run.input);
     } catch (const std::exception& error) {
-        reason = "cannot export " + Quoted(commandLine.input) + ": " + error.what();
+        reason = "cannot export " + Quoted(run.input) + ": " + error.what();
     } catch (...) {
-        reason = "cannot export " + Quoted(commandLine.input) + ": unknown error";
+        reason = "cannot export " + Quoted(run.input) + ": unknown error";
     }
     ListFilesWritten(commandLine, run);
     int status = outputSide ? 3 : 1;
     if (const int sig = InterruptSignals::Received()) {
-        const std::string line = InterruptedLine(commandLine, sig, run.report.totals);
+        const std::string line = InterruptedLine(run, sig);
         err << programName << ": " << line << "\n" << std::flush;
         run.report.status = "interrupted";
         run.report.errorKind = "interrupted";

@@ -4,8 +4,6 @@
 #include "PathText.h"
 #include "WholeFile.h"
 
-#include <boost/filesystem/fstream.hpp>
-#include <boost/filesystem/operations.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -76,13 +74,8 @@ std::string ExportReport::JsonLine() const {
     return record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
-void ExportReport::Write(const std::string& utf8Path, std::ostream& out) const {
-    const std::string line = JsonLine();
-    if (utf8Path == "-") {
-        out << line << std::flush;
-        return;
-    }
-    WriteWholeFile(PathFromUtf8(utf8Path), line, "report");
+void ExportReport::Write(const fs::path& path) const {
+    WriteWholeFile(path, JsonLine(), "report");
 }
 
 } // namespace orvex_export

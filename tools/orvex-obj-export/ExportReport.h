@@ -4,8 +4,9 @@
 #include "ExportWarning.h"
 #include "WrittenFiles.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,11 @@ public:
     // The record as one line of JSON, ending in "\n".
     std::string JsonLine() const;
 
-    // Writes JsonLine() to utf8Path, or to out when it is "-". The file is
-    // written beside its target under a temporary name and renamed over it,
-    // so an earlier report is replaced only by a whole one. Throws
-    // OutputError naming the path and the reason.
-    void Write(const std::string& utf8Path, std::ostream& out) const;
+    // Writes JsonLine() to path. The file is written beside its target
+    // under a temporary name and renamed over it, so an earlier report is
+    // replaced only by a whole one. Throws OutputError naming the path and
+    // the reason.
+    void Write(const boost::filesystem::path& path) const;
 };
 
 } // namespace orvex_export

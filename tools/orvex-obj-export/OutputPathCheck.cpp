@@ -19,6 +19,17 @@ std::string Quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
+std::string Quoted(const fs::path& path) {
+    return Quoted(Utf8FromPath(path));
+}
+
+// OUTPUT's folder as given, with its separator, or nothing: how the files
+// beside OUTPUT are shown.
+std::string ShownFolder(const fs::path& output) {
+    const std::string shown = Utf8FromPath(output);
+    return shown.substr(0, shown.size() - Utf8FromPath(output.filename()).size());
+}
+
 bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) {
     if (text.size() < lowerEnd.size()) {
         return false;
@@ -37,7 +48,8 @@ bool EndsWithIgnoringCase(const std::string& text, const std::string& lowerEnd) 
 // before the first ".obj" of OUTPUT's name, each with its MTL file; the
 // plug-in's own naming rules (names/DerivedNames.h) give both.
 // A file the model reads that is one of them, or OUTPUT itself, would be
-// written over while it is read. `read` is described to the user as `what`.
+// written over while it is read. `read` is described to the user as `what`;
+// output is OUTPUT made absolute.
 void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, const fs::path& output,
                       const std::string& what) {
     if (fs::exists(output) && fs::equivalent(read, output)) {
@@ -45,13 +57,11 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
     }
     // OUTPUT's name ends in ".obj" in some case (CommandLine checks it).
     const std::string outputName = Utf8FromPath(output.filename());
-    const std::string shownFolder =
-        commandLine.output.substr(0, commandLine.output.size() - outputName.size());
     const std::string mtlName = Orvex::MtlPath(Orvex::UTF8String(outputName)).Str();
     const fs::path mtl = output.parent_path() / PathFromUtf8(mtlName);
     if (fs::exists(mtl) && fs::equivalent(read, mtl)) {
         throw OutputError("cannot write " + Quoted(commandLine.output) + ": its MTL file " +
-                          Quoted(shownFolder + mtlName) + " is " + what);
+                          Quoted(ShownFolder(commandLine.output) + mtlName) + " is " + what);
     }
     const std::string prefix = outputName.substr(0, Orvex::PartSuffixPosition(outputName));
     if (!commandLine.perPart ||
@@ -68,7 +78,7 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
         if (partFileName && inputName.compare(0, start.size(), start) == 0) {
             throw OutputError("cannot write " + Quoted(commandLine.output) +
                               " part by part: its part files " +
-                              Quoted(shownFolder + start + "<part>.obj") +
+                              Quoted(ShownFolder(commandLine.output) + start + "<part>.obj") +
                               " and their MTL files could overwrite " + what);
         }
     }
@@ -77,7 +87,7 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
 } // namespace
 
 void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
-    const fs::path input = PathFromUtf8(commandLine.input);
+    const fs::path& input = commandLine.input;
     if (!fs::exists(input)) {
         throw ModelError("cannot read " + Quoted(commandLine.input) + ": no such file");
     }
@@ -88,15 +98,15 @@ void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
     if (!fs::is_regular_file(input)) {
         throw ModelError("cannot read " + Quoted(commandLine.input) + ": it is not a regular file");
     }
-    const fs::path output = fs::absolute(PathFromUtf8(commandLine.output));
+    const fs::path output = fs::absolute(commandLine.output);
     const fs::path folder = output.parent_path();
     if (!fs::exists(folder)) {
         throw OutputError("cannot write " + Quoted(commandLine.output) + ": the folder " +
-                          Quoted(Utf8FromPath(folder)) + " does not exist");
+                          Quoted(folder) + " does not exist");
     }
     if (!fs::is_directory(folder)) {
-        throw OutputError("cannot write " + Quoted(commandLine.output) + ": " +
-                          Quoted(Utf8FromPath(folder)) + " is not a folder");
+        throw OutputError("cannot write " + Quoted(commandLine.output) + ": " + Quoted(folder) +
+                          " is not a folder");
     }
     if (fs::is_directory(output)) {
         throw OutputError("cannot write " + Quoted(commandLine.output) + ": it is a folder");
@@ -106,10 +116,9 @@ void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
 
 void OutputPathCheck::AfterImport(const CommandLine& commandLine,
                                   const std::set<fs::path>& filesRead) {
-    const fs::path output = fs::absolute(PathFromUtf8(commandLine.output));
+    const fs::path output = fs::absolute(commandLine.output);
     for (const fs::path& read : filesRead) {
-        CheckWritesSpare(commandLine, read, output,
-                         "a file the model reads, " + Quoted(Utf8FromPath(read)));
+        CheckWritesSpare(commandLine, read, output, "a file the model reads, " + Quoted(read));
     }
 }
 

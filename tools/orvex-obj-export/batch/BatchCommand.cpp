@@ -42,7 +42,9 @@ std::string Quoted(const fs::path& path) {
 }
 
 fs::path ReportBeside(const fs::path& output) {
-    return output.parent_path() / PathFromUtf8(Utf8FromPath(output.filename()) + ".report.json");
+    fs::path report = output;
+    report += ".report.json";
+    return report;
 }
 
 // The input's size and time, as a report keeps them for --skip-existing.
@@ -180,9 +182,8 @@ private:
     int interrupt_ = 0;
 
     fs::path RecordsPath() const {
-        return commandLine_.report.empty()
-                   ? PathFromUtf8(commandLine_.outDir) / "orvex-obj-export.jsonl"
-                   : PathFromUtf8(commandLine_.report);
+        return commandLine_.report.empty() ? commandLine_.outDir / "orvex-obj-export.jsonl"
+                                           : commandLine_.report;
     }
     fs::path WorkFile(std::size_t index, const char* extension) const {
         return workFolder_ / (std::to_string(index + 1) + extension);
@@ -328,7 +329,7 @@ int Batch::WriteRecords(int status, int sig) {
     summary["exitCode"] = status;
     summary["seconds"] = std::round(SecondsSince(start_) * 1000.0) / 1000.0;
     lines += summary.dump() + "\n";
-    if (commandLine_.report == "-") {
+    if (commandLine_.reportToStandardOutput) {
         out_ << lines << std::flush;
         return status;
     }
@@ -342,7 +343,7 @@ int Batch::WriteRecords(int status, int sig) {
 }
 
 void Batch::PrintSummary(int sig) const {
-    std::ostream& out = commandLine_.report == "-" ? err_ : out_;
+    std::ostream& out = commandLine_.reportToStandardOutput ? err_ : out_;
     if (sig != 0) {
         // Those never started and those it stopped.
         std::size_t notConverted = models_.size() - ended_ - skipped_;
@@ -359,7 +360,7 @@ void Batch::PrintSummary(int sig) const {
     out << Counted(models_.size(), "model", "models") << ": " << ended_ - failed_ << " converted, "
         << skipped_ << " skipped, " << failed_ << " failed, " << std::fixed << std::setprecision(2)
         << SecondsSince(start_) << " s";
-    if (commandLine_.report != "-") {
+    if (!commandLine_.reportToStandardOutput) {
         out << "; reports in " << Printable(Quoted(RecordsPath()));
     }
     out << "\n" << std::flush;
@@ -372,7 +373,7 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
         model.entry = std::move(entry);
         models_.push_back(std::move(model));
     }
-    fs::create_directories(PathFromUtf8(commandLine_.outDir));
+    fs::create_directories(commandLine_.outDir);
     SkipConverted();
     workFolder_ = fs::temp_directory_path() / fs::unique_path("orvex-obj-export-%%%%-%%%%-%%%%");
     fs::create_directory(workFolder_);
@@ -434,19 +435,14 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
 int BatchCommand::Run(const CommandLine& commandLine, const fs::path& workerProgram,
                       std::ostream& out, std::ostream& err, bool showProgress) {
     try {
-        std::vector<fs::path> inputs;
-        for (const std::string& input : commandLine.inputs) {
-            inputs.push_back(PathFromUtf8(input));
-        }
         std::vector<std::string> warnings;
         std::vector<ManifestEntry> entries =
-            ListModels(PathFromUtf8(commandLine.outDir), inputs, warnings);
+            ListModels(commandLine.outDir, commandLine.inputs, warnings);
         for (const std::string& warning : warnings) {
             err << programName << ": warning: " << Printable(warning) << "\n";
         }
         if (!commandLine.manifestOut.empty()) {
-            WriteWholeFile(PathFromUtf8(commandLine.manifestOut), ManifestText(entries),
-                           "manifest");
+            WriteWholeFile(commandLine.manifestOut, ManifestText(entries), "manifest");
             return 0;
         }
         return Batch(commandLine, workerProgram, out, err, showProgress).Run(std::move(entries));

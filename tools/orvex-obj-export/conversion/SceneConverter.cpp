@@ -266,12 +266,13 @@ private:
 
 } // namespace
 
-void SceneConverter::Convert(const aiScene& model, const std::string& modelPath,
+void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
                              const ServiceRequest& request, EmbeddedTextureFolder& embedded,
                              ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
                              Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
                              const ModelAxes& axes) {
-    const fs::path path = fs::absolute(PathFromUtf8(modelPath));
+    const std::string modelPath = Utf8FromPath(modelFile);
+    const fs::path path = fs::absolute(modelFile);
     const std::string stem = Utf8FromPath(path.stem());
 
     NodeWalk walk(model, modelPath, request, scene, warnings);

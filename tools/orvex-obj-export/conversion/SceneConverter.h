@@ -3,6 +3,8 @@
 #include "ExportWarning.h"
 #include "ModelAxes.h"
 
+#include <boost/filesystem/path.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,13 +43,12 @@ struct ServiceRequest;
 // or NaN component are kept, with a warning, as positions are.
 class SceneConverter {
 public:
-    // modelPath is the model's UTF-8 path; its folder is where relative
-    // texture paths start. Texture images are found through `files` and
-    // taken up to maxTextureBytes each (TextureResolver). Warnings about what
-    // could not be carried over are appended to warnings, each with the
-    // model's path unless it names another file. The scene is turned to
-    // `axes` above the root node, whatever the request asks.
-    static void Convert(const aiScene& model, const std::string& modelPath,
+    // modelFile is the model's path; its folder is where relative texture
+    // paths start, and warnings and errors show it as UTF-8. Texture images are found through
+    // `files` and taken up to maxTextureBytes each (TextureResolver). Warnings about what could not
+    // be carried over are appended to warnings, each with the model's path unless it names another
+    // file. The scene is turned to `axes` above the root node, whatever the request asks.
+    static void Convert(const aiScene& model, const boost::filesystem::path& modelFile,
                         const ServiceRequest& request, EmbeddedTextureFolder& embedded,
                         ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
                         Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,

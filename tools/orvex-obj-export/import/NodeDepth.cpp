@@ -170,8 +170,8 @@ void CheckGraphDepth(const std::string& utf8Path,
     }
 }
 
-std::string FileText(const std::string& utf8Path) {
-    boost::filesystem::ifstream in(PathFromUtf8(utf8Path), std::ios::binary);
+std::string FileText(const boost::filesystem::path& file) {
+    boost::filesystem::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -185,8 +185,8 @@ std::uint32_t Uint32At(const std::string& bytes, std::size_t at) {
 
 // A GLB file is a 12-byte header, then chunks: the first one the JSON.
 // Empty when the file is no GLB.
-std::string GlbJson(const std::string& utf8Path) {
-    boost::filesystem::ifstream in(PathFromUtf8(utf8Path), std::ios::binary);
+std::string GlbJson(const boost::filesystem::path& file) {
+    boost::filesystem::ifstream in(file, std::ios::binary);
     std::string header(20, '\0');
     if (!in.read(header.data(), static_cast<std::streamsize>(header.size())) ||
         header.compare(0, 4, "glTF") != 0 || Uint32At(header, 16) != 0x4E4F534A) {
@@ -207,8 +207,8 @@ std::string GlbJson(const std::string& utf8Path) {
 
 // Whether the first byte that is no white space opens a JSON object, so that
 // a file of another kind is not read whole.
-bool StartsLikeJson(const std::string& utf8Path) {
-    boost::filesystem::ifstream in(PathFromUtf8(utf8Path), std::ios::binary);
+bool StartsLikeJson(const boost::filesystem::path& file) {
+    boost::filesystem::ifstream in(file, std::ios::binary);
     for (int c = in.get(); c != EOF; c = in.get()) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
             return c == '{';
@@ -277,17 +277,18 @@ void CheckColladaDepth(const std::string& utf8Path, const std::string& xml, unsi
 } // namespace
 
 void CheckNodeDepth(const std::string& utf8Path, NestedFormat format, unsigned maxDepth) {
+    const boost::filesystem::path file = PathFromUtf8(utf8Path);
     switch (format) {
     case NestedFormat::Gltf: {
-        std::string json = GlbJson(utf8Path);
-        if (json.empty() && StartsLikeJson(utf8Path)) {
-            json = FileText(utf8Path);
+        std::string json = GlbJson(file);
+        if (json.empty() && StartsLikeJson(file)) {
+            json = FileText(file);
         }
         CheckGltfDepth(utf8Path, json, maxDepth);
         break;
     }
     case NestedFormat::Collada:
-        CheckColladaDepth(utf8Path, FileText(utf8Path), maxDepth);
+        CheckColladaDepth(utf8Path, FileText(file), maxDepth);
         break;
     }
 }
