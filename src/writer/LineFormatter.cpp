@@ -36,7 +36,12 @@ void PutBytes(const char* bytes, std::size_t count, FILE* file) {
 } // namespace
 
 void LineFormatter::WriteLines(std::string_view lines) {
-    HandOver();
+    if (lines.size() <= bufferSize - length_) {
+        std::memcpy(buffer_ + length_, lines.data(), lines.size());
+        length_ += lines.size();
+        return;
+    }
+    Flush();
     if (memory_ != nullptr) {
         memory_->append(lines);
     } else {

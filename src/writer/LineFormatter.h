@@ -13,14 +13,20 @@
 
 namespace Orvex {
 
-// Builds one line of an OBJ or MTL file in a small buffer and hands it to the
-// stream in one fwrite. Numbers come out byte for byte as C stdio's "%f", "%lu"
-// and "%d" give them in the C locale, whatever locale the process runs under
-// and on every platform, but without the cost of a formatted print per value.
+// Builds the lines of an OBJ or MTL file in a buffer and hands them to the
+// stream many at a time. Numbers come out byte for byte as C stdio's "%f",
+// "%lu" and "%d" give them in the C locale, whatever locale the process runs
+// under and on every platform, but without the cost of a formatted print per
+// value.
 //
-// A line longer than the buffer (a facet with many corners) is handed over in
-// pieces; nothing is kept beyond the current line. Write errors are left in
-// the stream's error state, for the caller to find when it closes the file.
+// Whole lines gather until the buffer is full, and go to the stream in one
+// fwrite: a call into the C library per line costs as much as formatting a
+// vertex. The destructor hands over what is left, also while an exception
+// unwinds, so the stream always ends with every line appended so far; a
+// caller that writes to the same stream through another formatter hands this
+// one's text over first (Flush). A line longer than the buffer (a facet with
+// many corners) is handed over in pieces. Write errors are left in the
+// stream's error state, for the caller to find when it closes the file.
 //
 // The appends are inline: a mesh's lines call them several times per value,
 // and with a literal the copy compiles to a few moves.
@@ -29,7 +35,9 @@ public:
     // The longest text FormatReal gives.
     static constexpr std::size_t maxRealLength = RealFormatter::maxLength;
     // The most that Room can give.
-    static constexpr std::size_t bufferSize = 1024;
+    static constexpr std::size_t maxRoom = 1024;
+    // What gathers before it goes to the stream.
+    static constexpr std::size_t bufferSize = 64 * 1024;
 
     // "%f": fixed notation, six decimals, '.' as the separator; NaN and
     // infinity as glibc writes them: "nan", "-nan", "inf", "-inf". out must
@@ -48,6 +56,7 @@ public:
     explicit LineFormatter(std::string& memory) : file_(nullptr), memory_(&memory) {}
     LineFormatter(const LineFormatter&) = delete;
     LineFormatter& operator=(const LineFormatter&) = delete;
+    ~LineFormatter() { Flush(); }
 
     LineFormatter& Text(std::string_view text) {
         if (text.size() > bufferSize - length_) {
@@ -72,7 +81,7 @@ public:
         length_ = static_cast<std::size_t>(FormatInt(buffer_ + length_, value) - buffer_);
         return *this;
     }
-    // Room for needed more bytes of the line (at most bufferSize), for
+    // Room for needed more bytes of the line (at most maxRoom), for
     // a caller that formats several values in a row through the pointer and
     // then gives the end of its text to Commit. Saves the room check and the
     // length update of each single append.
@@ -81,15 +90,20 @@ public:
         return buffer_ + length_;
     }
     void Commit(char* end) { length_ = static_cast<std::size_t>(end - buffer_); }
-    // Ends the line with "\n" and hands it to the stream.
+    // Ends the line with "\n".
     void EndLine() {
         Reserve(1);
         buffer_[length_++] = '\n';
-        HandOver();
     }
-    // Whole lines formatted elsewhere, handed to the stream after what this
-    // formatter holds, without a copy through its buffer.
+    // Whole lines formatted elsewhere, after what this formatter holds: large
+    // ones handed to the stream without a copy through the buffer.
     void WriteLines(std::string_view lines);
+    // Hands everything appended so far to the stream (or the memory).
+    void Flush() {
+        if (length_ != 0) {
+            HandOver();
+        }
+    }
 
 private:
     // Hands the buffered text over when fewer than needed bytes are free.

@@ -29,7 +29,7 @@ std::uint32_t ObjNumber(int index, std::uint32_t base) {
 // formatted in one room of the line.
 void PointLine(LineFormatter& line, std::string_view keyword, double x, double y, double z) {
     constexpr std::size_t maxNumbersLength = 3 * (LineFormatter::maxRealLength + 1);
-    static_assert(maxNumbersLength + 3 <= LineFormatter::bufferSize);
+    static_assert(maxNumbersLength + 3 <= LineFormatter::maxRoom);
     char* out = line.Room(keyword.size() + maxNumbersLength);
     std::memcpy(out, keyword.data(), keyword.size());
     out = LineFormatter::FormatReal(out + keyword.size(), x);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,44 @@ TEST(LineFormatter, LongLinesReachTheStreamWhole) {
     }
     ASSERT_EQ(std::fclose(file), 0);
     EXPECT_TRUE(orvex_test::ReadFile(path) == expected) << "the written lines differ";
+}
+
+// Lines gather in the formatter before they reach the stream; text of every
+// size handed in between them, and an exception that ends the writing, must
+// still leave the stream with every line so far, in order.
+TEST(LineFormatter, GatheredLinesReachTheStreamInOrder) {
+    const std::vector<std::size_t> blockSizes = {0,
+                                                 1,
+                                                 100,
+                                                 LineFormatter::bufferSize - 1,
+                                                 LineFormatter::bufferSize,
+                                                 3 * LineFormatter::bufferSize + 5};
+    orvex_test::TempDir dir;
+    for (const bool throws : {false, true}) {
+        const std::string path = dir.File(throws ? "thrown.txt" : "whole.txt");
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::string expected;
+        try {
+            LineFormatter line(file);
+            for (std::size_t i = 0; i < blockSizes.size(); ++i) {
+                line.Text("v ").Real(0.5 * static_cast<double>(i)).EndLine();
+                expected += Printf("v %f\n", 0.5 * static_cast<double>(i));
+                const std::string block(blockSizes[i], static_cast<char>('a' + i));
+                line.WriteLines(block);
+                expected += block;
+            }
+            line.Text("# end").EndLine();
+            expected += "# end\n";
+            if (throws) {
+                throw std::runtime_error("host failure");
+            }
+        } catch (const std::runtime_error&) {
+        }
+        ASSERT_EQ(std::fclose(file), 0);
+        EXPECT_TRUE(orvex_test::ReadFile(path) == expected)
+            << (throws ? "after an exception" : "in a whole run") << ", the written lines differ";
+    }
 }
 
 } // namespace
