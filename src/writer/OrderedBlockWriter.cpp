@@ -38,9 +38,8 @@ void OrderedBlockWriter::Stop() {
 }
 
 void OrderedBlockWriter::Submit(Format format) {
-    while (inFlight_.size() >= maxInFlight_) {
-        WriteOldest();
-    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitForUnwritten(lock, maxInFlight_);
     std::unique_ptr<Block> block;
     if (spare_.empty()) {
         block = std::make_unique<Block>();
@@ -49,61 +48,77 @@ void OrderedBlockWriter::Submit(Format format) {
         spare_.pop_back();
         block->text.clear();
         block->done = false;
+        block->error = nullptr;
     }
     block->format = std::move(format);
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        waiting_.push_back(block.get());
-    }
+    waiting_.push_back(block.get());
     inFlight_.push_back(std::move(block));
+    lock.unlock();
     workReady_.notify_one();
 }
 
 void OrderedBlockWriter::Drain() {
-    while (!inFlight_.empty()) {
-        WriteOldest();
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitForUnwritten(lock, 1);
+}
+
+void OrderedBlockWriter::WaitForUnwritten(std::unique_lock<std::mutex>& lock, std::size_t limit) {
+    const auto failed = [this] {
+        return !inFlight_.empty() && inFlight_.front()->done && inFlight_.front()->error;
+    };
+    blockWritten_.wait(lock, [&] { return inFlight_.size() < limit || failed(); });
+    if (failed()) {
+        std::rethrow_exception(inFlight_.front()->error);
     }
 }
 
-void OrderedBlockWriter::WriteOldest() {
-    Block& block = *inFlight_.front();
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        blockDone_.wait(lock, [&block] { return block.done; });
+void OrderedBlockWriter::WriteDone(std::unique_lock<std::mutex>& lock) {
+    writing_ = true;
+    while (!stopping_ && !inFlight_.empty() && inFlight_.front()->done &&
+           !inFlight_.front()->error) {
+        // The block stays the oldest while it is written: the submitting
+        // thread only adds blocks behind it.
+        Block& oldest = *inFlight_.front();
+        lock.unlock();
+        line_.WriteLines(oldest.text);
+        lock.lock();
+        spare_.push_back(std::move(inFlight_.front()));
+        inFlight_.pop_front();
+        blockWritten_.notify_all();
     }
-    if (block.error) {
-        std::rethrow_exception(block.error);
-    }
-    line_.WriteLines(block.text);
-    spare_.push_back(std::move(inFlight_.front()));
-    inFlight_.pop_front();
+    writing_ = false;
 }
 
 void OrderedBlockWriter::Work() {
+    std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        Block* block = nullptr;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            workReady_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
-            if (stopping_) {
-                return;
-            }
-            block = waiting_.front();
-            waiting_.pop_front();
+        workReady_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (stopping_) {
+            return;
         }
+        Block* block = waiting_.front();
+        waiting_.pop_front();
+        lock.unlock();
+        // Handed to the block under the lock, where the submitting thread
+        // looks for it.
+        std::exception_ptr error;
         try {
             LineFormatter line(block->text);
             block->format(line);
+            line.Flush();
             // What the block captured is not needed once it is text.
             block->format = nullptr;
         } catch (...) {
-            block->error = std::current_exception();
+            error = std::current_exception();
         }
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            block->done = true;
+        lock.lock();
+        block->error = error;
+        block->done = true;
+        if (block->error) {
+            blockWritten_.notify_all();
+        } else if (!writing_) {
+            WriteDone(lock);
         }
-        blockDone_.notify_all();
     }
 }
 

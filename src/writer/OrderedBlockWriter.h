@@ -16,16 +16,24 @@
 namespace Orvex {
 
 // Formats blocks of lines on worker threads and hands their text to a line
-// formatter's stream in the order the blocks were submitted, on the thread
-// that submits them. The submitting thread keeps everything else: its calls
-// to the host, the order of the file, the stream itself. A block's format
-// function sees only what it captured, and writes whole lines.
+// formatter's stream in the order the blocks were submitted. The submitting
+// thread keeps everything else: its calls to the host and the order of the
+// file. A block's format function sees only what it captured, and writes
+// whole lines.
 //
-// At most twice as many blocks as threads are in flight: Submit writes the
-// oldest one first when that many wait, which bounds the memory. A format
-// function's exception reaches the caller from the Submit or Drain that
-// would have written its block. The destructor stops and joins every thread,
-// also while an exception unwinds; blocks not yet written are dropped.
+// The worker that finishes the oldest block hands it to the stream, and the
+// blocks after it that are done, while the others go on formatting: the
+// stream's copy into the kernel overlaps the submitting thread's host reads
+// instead of holding them up. Only one thread uses the line formatter at a
+// time; between Submit and Drain the submitting thread leaves it alone, and
+// after Drain it has it back with every block's text handed over.
+//
+// At most twice as many blocks as threads are in flight: Submit waits for the
+// oldest one to be written when that many are, which bounds the memory. A
+// format function's exception reaches the caller from the Submit or Drain
+// that waits for its block, and no block after it is written. The destructor
+// stops and joins every thread, also while an exception unwinds; blocks not
+// yet written are dropped.
 class OrderedBlockWriter {
 public:
     using Format = std::function<void(LineFormatter&)>;
@@ -50,23 +58,30 @@ private:
     };
 
     void Work();
-    void WriteOldest();
+    // Hands the oldest blocks that are done to the stream, until one is not
+    // done or failed; called with lock held by the one worker whose turn it
+    // is, it unlocks it while it writes.
+    void WriteDone(std::unique_lock<std::mutex>& lock);
+    // Waits, with lock held, until fewer than limit blocks are unwritten;
+    // throws a failed oldest block's exception.
+    void WaitForUnwritten(std::unique_lock<std::mutex>& lock, std::size_t limit);
     void Stop();
 
     LineFormatter& line_;
     std::size_t maxInFlight_;
     std::mutex mutex_;
     std::condition_variable workReady_;
-    std::condition_variable blockDone_;
-    // Under mutex_: blocks no thread has taken yet, and whether to stop.
+    std::condition_variable blockWritten_;
+    // Under mutex_: blocks no thread has taken yet; the blocks not yet
+    // written, oldest first; written ones kept for reuse, whose text keeps
+    // its capacity, so that the text of a block is not grown again and
+    // again; whether a worker is writing; and whether to stop.
     std::deque<Block*> waiting_;
-    bool stopping_ = false;
-    // Only the submitting thread touches these: the blocks not yet written,
-    // oldest first; written ones kept for reuse, whose text keeps its
-    // capacity, so that the text of a block is not grown again and again;
-    // and the threads.
     std::deque<std::unique_ptr<Block>> inFlight_;
     std::vector<std::unique_ptr<Block>> spare_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    // Only the submitting thread touches the threads.
     std::vector<std::thread> workers_;
 };
 

@@ -1,4 +1,5 @@
 #include "consumer/OBJConsumerImpl.h"
+#include "writer/OrderedBlockWriter.h"
 
 #include "Ids.h"
 #include "MemoryScene.h"
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -180,6 +182,39 @@ TEST_F(ThreadedWriter, HostExceptionStopsEveryThread) {
         EXPECT_EQ(RunningThreads(), before) << (onFacet ? "on a facet" : "on a vertex");
         consumer.EndProcess();
     }
+}
+
+// A block whose formatting fails: its exception reaches the caller from the
+// Submit or the Drain that waits for it, the blocks before it are in the
+// stream whole and in order, and nothing after it, though later blocks may
+// have been formatted first.
+TEST_F(ThreadedWriter, FailedBlockEndsTheWritingAtItsPlace) {
+    const std::string path = dir.File("blocks.txt");
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::string expected = "head\n";
+    for (std::uint32_t b = 0; b < 25; ++b) {
+        expected += "block " + std::to_string(b) + "\n";
+    }
+    {
+        LineFormatter line(file);
+        line.Text("head").EndLine();
+        OrderedBlockWriter blocks(line, 4);
+        const auto submitAll = [&blocks] {
+            for (std::uint32_t b = 0; b < 40; ++b) {
+                blocks.Submit([b](LineFormatter& blockLine) {
+                    if (b == 25) {
+                        throw std::runtime_error("out of memory");
+                    }
+                    blockLine.Text("block ").Unsigned(b).EndLine();
+                });
+            }
+            blocks.Drain();
+        };
+        EXPECT_THROW(submitAll(), std::runtime_error);
+    }
+    ASSERT_EQ(std::fclose(file), 0);
+    EXPECT_TRUE(ReadFile(path) == expected) << ReadFile(path);
 }
 
 } // namespace
