@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -292,35 +293,66 @@ struct RecordedCorners {
 // Facets read on the calling thread for a worker to format: per facet its
 // corner count, its flags, the length of the material lines before it when
 // it has some, and its corners' numbers; the material lines' text apart.
+// The words are stored through a pointer into room grown ahead, not pushed
+// one by one: packing them is the calling thread's share of every facet.
 struct FacetBlock {
     static constexpr std::uint32_t hasTexture = 1;
     static constexpr std::uint32_t hasNormal = 2;
     static constexpr std::uint32_t hasMaterialLines = 4;
-    std::vector<std::uint32_t> words;
+    // Left uninitialised: every word below wordCount is written before it
+    // is read.
+    std::unique_ptr<std::uint32_t[]> words;
+    std::size_t capacity = 0;
+    std::size_t wordCount = 0;
     std::string materialLines;
 
+    explicit FacetBlock(std::size_t initialCapacity)
+        : words(new std::uint32_t[initialCapacity]), capacity(initialCapacity) {}
+
     void Add(const std::string& linesBefore, const HostCorners& corners, std::uint32_t cornerCount,
-             std::uint32_t flags) {
-        words.push_back(cornerCount);
-        words.push_back(flags | (linesBefore.empty() ? 0 : hasMaterialLines));
+             bool texture, bool normal) {
+        const std::size_t needed = 3 + 3 * static_cast<std::size_t>(cornerCount);
+        if (capacity - wordCount < needed) {
+            Grow(wordCount + needed);
+        }
+        std::uint32_t* out = words.get() + wordCount;
+        *out++ = cornerCount;
+        *out++ = (texture ? hasTexture : 0) | (normal ? hasNormal : 0) |
+                 (linesBefore.empty() ? 0 : hasMaterialLines);
         if (!linesBefore.empty()) {
-            words.push_back(static_cast<std::uint32_t>(linesBefore.size()));
+            *out++ = static_cast<std::uint32_t>(linesBefore.size());
             materialLines += linesBefore;
         }
-        for (std::uint32_t j = 0; j < cornerCount; ++j) {
-            words.push_back(corners.Vertex(j));
-            if ((flags & hasTexture) != 0) {
-                words.push_back(corners.Texture(j));
+        if (texture && normal) {
+            for (std::uint32_t j = 0; j < cornerCount; ++j, out += 3) {
+                out[0] = corners.Vertex(j);
+                out[1] = corners.Texture(j);
+                out[2] = corners.Normal(j);
             }
-            if ((flags & hasNormal) != 0) {
-                words.push_back(corners.Normal(j));
+        } else if (texture || normal) {
+            for (std::uint32_t j = 0; j < cornerCount; ++j, out += 2) {
+                out[0] = corners.Vertex(j);
+                out[1] = texture ? corners.Texture(j) : corners.Normal(j);
+            }
+        } else {
+            for (std::uint32_t j = 0; j < cornerCount; ++j) {
+                *out++ = corners.Vertex(j);
             }
         }
+        wordCount = static_cast<std::size_t>(out - words.get());
+    }
+
+    void Grow(std::size_t needed) {
+        const std::size_t grown = std::max(2 * capacity, needed);
+        std::unique_ptr<std::uint32_t[]> larger(new std::uint32_t[grown]);
+        std::copy(words.get(), words.get() + wordCount, larger.get());
+        words = std::move(larger);
+        capacity = grown;
     }
 
     void Format(LineFormatter& line) const {
         std::size_t textOffset = 0;
-        for (std::size_t k = 0; k < words.size();) {
+        for (std::size_t k = 0; k < wordCount;) {
             const std::uint32_t cornerCount = words[k++];
             const std::uint32_t flags = words[k++];
             if ((flags & hasMaterialLines) != 0) {
@@ -356,9 +388,10 @@ const UTF8String* FacetMaterialId(IPolygonMesh& mesh, std::uint32_t facetIndex,
 
 // Hands the block to a worker and starts an empty one in its place.
 void SubmitFacets(OrderedBlockWriter& blocks, FacetBlock& block, std::size_t wordsPerBlock) {
-    blocks.Submit([full = std::move(block)](LineFormatter& blockLine) { full.Format(blockLine); });
-    block = FacetBlock();
-    block.words.reserve(wordsPerBlock + 64);
+    blocks.Submit([full = std::make_shared<FacetBlock>(std::move(block))](
+                      LineFormatter& blockLine) { full->Format(blockLine); });
+    // Room for the block's last facet beyond the size that ends it.
+    block = FacetBlock(wordsPerBlock + 64);
 }
 
 // The facets of three corners or more, each after the material switch it
@@ -377,7 +410,7 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
     OrderedBlockWriter* const blocks = threads.For(facetCount);
     // A triangle with texture and normal numbers takes 11 words.
     const std::size_t wordsPerBlock = 12 * static_cast<std::size_t>(threads.linesPerBlock);
-    FacetBlock block;
+    FacetBlock block(blocks != nullptr ? wordsPerBlock + 64 : 0);
     std::string materialLines;
     for (std::uint32_t i = 0; i < facetCount; ++i) {
         const IMeshFacet* facet = nullptr;
@@ -413,16 +446,14 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
             WriteFaceLine(line, cornerCount, hasTexture, normalIndices != nullptr, corners);
             continue;
         }
-        block.Add(materialLines, corners, cornerCount,
-                  (hasTexture ? FacetBlock::hasTexture : 0) |
-                      (normalIndices != nullptr ? FacetBlock::hasNormal : 0));
+        block.Add(materialLines, corners, cornerCount, hasTexture, normalIndices != nullptr);
         materialLines.clear();
-        if (block.words.size() >= wordsPerBlock) {
+        if (block.wordCount >= wordsPerBlock) {
             SubmitFacets(*blocks, block, wordsPerBlock);
         }
     }
     if (blocks != nullptr) {
-        if (!block.words.empty()) {
+        if (block.wordCount != 0) {
             SubmitFacets(*blocks, block, 0);
         }
         blocks->Drain();
