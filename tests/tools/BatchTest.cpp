@@ -3,6 +3,7 @@
 // folders of assimp-testmodels models, each in a process of its own.
 #include "ExportRun.h"
 #include "TempDir.h"
+#include "batch/BatchCommand.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -241,6 +242,33 @@ TEST(BatchTest, OneJobAndThreeJobsWriteIdenticalFiles) {
     }
     EXPECT_EQ(written[0].size(), 12u);
     EXPECT_EQ(written[0], written[1]);
+}
+
+// Without --threads, the models converted at once share the hardware's
+// threads, at least one each and at most 4, as a single export takes.
+TEST(BatchTest, WorkersShareTheHardwareThreads) {
+    struct Case {
+        unsigned hardware;
+        std::size_t jobs;
+        std::size_t models;
+        unsigned threads;
+    };
+    const Case cases[] = {
+        {15, 15, 100, 1}, // the default --jobs, one per core
+        {15, 15, 1, 4},   // one model: as a single export
+        {8, 3, 2, 4},     // fewer models than jobs
+        {16, 2, 10, 4},   // never more than 4
+        {16, 4, 10, 4},   // 16 / 4
+        {15, 4, 10, 3},   // 15 / 4, rounded down
+        {4, 32, 100, 1},  // more jobs than cores
+        {1, 1, 1, 1},     // one core
+        {0, 2, 5, 1},     // the hardware doesn't tell
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(orvex_export::BatchCommand::WorkerWriterThreads(c.hardware, c.jobs, c.models),
+                  c.threads)
+            << c.hardware << " hardware threads, " << c.jobs << " jobs, " << c.models << " models";
+    }
 }
 
 // What --skip-existing leaves out after a batch was stopped by SIGTERM while

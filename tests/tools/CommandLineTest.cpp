@@ -54,6 +54,7 @@ void ExpectSame(const CommandLine& parsed, const CommandLine& expected) {
     EXPECT_EQ(parsed.axes.forward, expected.axes.forward);
     EXPECT_EQ(parsed.scale, expected.scale);
     EXPECT_EQ(parsed.triangulate, expected.triangulate);
+    EXPECT_EQ(parsed.writerThreads, expected.writerThreads);
 }
 
 struct ParseCase {
@@ -217,6 +218,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](CommandLine& c) { c.report = "./-"; }}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+INSTANTIATE_TEST_SUITE_P(
+    Threads, Parsing,
+    ::testing::Values(ParseCase{"One",
+                                {"--threads", "1", "a.gltf", "b.obj"},
+                                [](CommandLine& c) { c.writerThreads = 1; }},
+                      ParseCase{"TheMost",
+                                {"a.gltf", "b.obj", "--threads=64"},
+                                [](CommandLine& c) { c.writerThreads = 64; }},
+                      ParseCase{"TheLastCounts",
+                                {"--threads", "8", "a.gltf", "b.obj", "--threads", "2"},
+                                [](CommandLine& c) { c.writerThreads = 2; }}),
+    [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
 // A refused command line: status 2, nothing on stdout, and on stderr the
 // reason and the pointer to --help, nothing else.
 struct UsageCase {
@@ -257,6 +271,23 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ManifestOutWithoutOutDir",
                   {"--manifest-out", "m.tsv", "a.gltf", "b.obj"},
                   "--manifest-out needs --out-dir"},
+        UsageCase{"NoThreads",
+                  {"--threads", "0", "a.gltf", "b.obj"},
+                  "--threads needs a whole number from 1 to 64, not '0'"},
+        UsageCase{"TooManyThreads",
+                  {"a.gltf", "b.obj", "--threads=65"},
+                  "--threads needs a whole number from 1 to 64, not '65'"},
+        UsageCase{"ThreadsNotANumber",
+                  {"--threads", "four", "a.gltf", "b.obj"},
+                  "--threads needs a whole number from 1 to 64, not 'four'"},
+        UsageCase{"ThreadsNegative",
+                  {"--threads=-2", "a.gltf", "b.obj"},
+                  "--threads needs a whole number from 1 to 64, not '-2'"},
+        UsageCase{"ThreadsEmpty",
+                  {"--threads=", "a.gltf", "b.obj"},
+                  "--threads needs a whole number from 1 to 64, not ''"},
+        UsageCase{
+            "ThreadsWithoutAValue", {"a.gltf", "b.obj", "--threads"}, "--threads needs a value"},
         UsageCase{"NoJobs",
                   {"--out-dir", "out", "--jobs", "0", "a.gltf"},
                   "--jobs needs a whole number from 1 to 1024, not '0'"},
@@ -434,6 +465,8 @@ TEST(CommandLine, OutDirTakesEveryPathAsAnInputAndPassesTheOtherOptionsOn) {
                                                    "--texture-root",
                                                    "tex",
                                                    "--triangulate",
+                                                   "--threads",
+                                                   "2",
                                                    "--up-axis=Z",
                                                    "--manifest-out",
                                                    "m.tsv",
@@ -453,7 +486,7 @@ TEST(CommandLine, OutDirTakesEveryPathAsAnInputAndPassesTheOtherOptionsOn) {
     EXPECT_EQ(Utf8FromPath(parsed.manifestOut), "m.tsv");
     EXPECT_EQ(parsed.workerOptions,
               (std::vector<std::string>{"--scale", "0.5", "--texture-root", "tex", "--triangulate",
-                                        "--up-axis=Z"}));
+                                        "--threads", "2", "--up-axis=Z"}));
     // One input is enough, and a folder needs no .obj.
     EXPECT_EQ(Texts(CommandLine::Parse({"--out-dir", "out", "models"}).inputs),
               std::vector<std::string>{"models"});
@@ -468,8 +501,8 @@ TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
     for (const char* option :
          {"--per-part", "-q,--quiet", "--timeout SECONDS", "--max-memory BYTES",
           "--texture-root DIR", "--max-texture-bytes N", "--up-axis AXIS", "--forward-axis AXIS",
-          "--scale F", "--triangulate", "--out-dir OUT", "--jobs N", "--skip-existing",
-          "--manifest-out FILE", "-h,--help", "--version"}) {
+          "--scale F", "--triangulate", "--threads N", "--out-dir OUT", "--jobs N",
+          "--skip-existing", "--manifest-out FILE", "-h,--help", "--version"}) {
         EXPECT_THAT(help.out, HasSubstr(std::string("\n  ") + option + " ")) << option;
     }
     EXPECT_THAT(help.out, HasSubstr("Exit status:\n  0     the export succeeded\n"));

@@ -10,7 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <locale>
 #include <set>
+#include <sstream>
 
 namespace orvex_test {
 namespace {
@@ -147,6 +149,67 @@ TEST(ExportOptions, TriangulateSplitsAQuad) {
     ASSERT_EQ(triangles.shapes.size(), 1u);
     EXPECT_EQ(triangles.shapes[0].mesh.num_face_vertices, (std::vector<unsigned char>{3, 3}));
     EXPECT_EQ(triangles.attrib.vertices, quad.attrib.vertices);
+}
+
+// A textured grid of side x side quads with normals, as an OBJ model: 1 +
+// side lines of each kind of vertex per row, enough for the writer to share
+// every kind of line out among its threads (it keeps meshes of fewer than
+// two blocks of 4096 lines on the calling thread).
+fs::path WriteTexturedGrid(const fs::path& folder, int side) {
+    fs::copy_file(TestModel("glTF2/BoxTextured-glTF/CesiumLogoFlat.png"), folder / "wood.png");
+    WriteFile(folder / "grid.mtl", "newmtl Wood\nKd 1 1 1\nmap_Kd wood.png\n");
+    std::ostringstream obj;
+    obj.imbue(std::locale::classic());
+    obj << "mtllib grid.mtl\no Grid\nusemtl Wood\n";
+    for (int row = 0; row <= side; ++row) {
+        for (int column = 0; column <= side; ++column) {
+            const double u = static_cast<double>(column) / side;
+            const double v = static_cast<double>(row) / side;
+            obj << "v " << u * 3.7 << " " << v * 1.3 << " " << u * v / 7 << "\n"
+                << "vt " << u << " " << v << "\n"
+                << "vn " << -v / 7 << " " << -u / 7 << " 1\n";
+        }
+    }
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            const int corner = row * (side + 1) + column + 1;
+            const int corners[4] = {corner, corner + 1, corner + side + 2, corner + side + 1};
+            obj << "f";
+            for (int c : corners) {
+                obj << " " << c << "/" << c << "/" << c;
+            }
+            obj << "\n";
+        }
+    }
+    const fs::path model = folder / "grid.obj";
+    WriteFile(model, obj.str());
+    return model;
+}
+
+// However many threads format the lines, the files come out the same. Each
+// run writes to a folder of its own, under the same name, as the files name
+// each other.
+TEST(ExportOptions, WriterThreadsLeaveTheFilesAsTheyAre) {
+    TempDir temp;
+    const fs::path model = WriteTexturedGrid(temp.Path(), 100);
+    const auto exportWith = [&](const std::string& threads) {
+        const fs::path folder = temp.Path() / ("threads" + threads);
+        fs::create_directory(folder);
+        ExpectExported(
+            RunExport({model.string(), (folder / "out.obj").string(), "-q", "--threads", threads}));
+        return folder;
+    };
+    const fs::path one = exportWith("1");
+    const std::string written = ReadFile(one / "out.obj");
+    ASSERT_THAT(written, HasSubstr("\nvt "));
+    ASSERT_THAT(written, HasSubstr("\nvn "));
+    for (const char* threads : {"3", "4"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        const fs::path several = exportWith(threads);
+        ExpectMatchesGolden(several / "out.obj", one / "out.obj");
+        ExpectMatchesGolden(several / "out.mtl", one / "out.mtl");
+        EXPECT_TRUE(fs::is_regular_file(several / "out" / "wood.png"));
+    }
 }
 
 // An OBJ model of two objects with a textured material, to MODEL.OBJ.

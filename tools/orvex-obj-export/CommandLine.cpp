@@ -11,6 +11,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <thread>
 
 namespace orvex_export {
 
@@ -257,6 +258,16 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
                  "split every polygon into triangles; without\nit polygons stay polygons, as the "
                  "plug-in\nwrites them and never asks for triangles");
     app.add_option_function<std::string>(
+           "--threads",
+           [&commandLine](const std::string& value) {
+               commandLine.writerThreads = Count("--threads", value, CommandLine::maxWriterThreads);
+           },
+           "format the OBJ files' lines on N threads, from\n1 to 64; the files are the same "
+           "whatever N\n(default: the hardware's threads, at most 4;\nwith --out-dir, divided "
+           "among the --jobs)")
+        ->type_name("N")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_option_function<std::string>(
            "--out-dir",
            [&commandLine](const std::string& value) {
                if (value.empty()) {
@@ -461,6 +472,10 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         }
     }
     return commandLine;
+}
+
+unsigned CommandLine::DefaultWriterThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, defaultWriterThreadsAtMost);
 }
 
 std::string CommandLine::UsageText() {

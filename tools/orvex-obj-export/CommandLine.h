@@ -45,6 +45,10 @@ struct CommandLine {
     // The factor for every length; unset: none.
     std::optional<double> scale;
     bool triangulate = false;
+    // The threads that format the OBJ files' lines; unset:
+    // DefaultWriterThreads(), or in batch mode what BatchCommand gives each
+    // model.
+    std::optional<unsigned> writerThreads;
 
     // Batch mode, with --out-dir: the folder the models go to, and the files
     // and folders to convert, in the order given (input and output stay
@@ -68,6 +72,12 @@ struct CommandLine {
     static CommandLine Parse(const std::vector<std::string>& arguments);
     // The text of --help, made from the options Parse knows.
     static std::string UsageText();
+    // The hardware's threads, at most defaultWriterThreadsAtMost; 1 when it
+    // doesn't tell.
+    static unsigned DefaultWriterThreads();
+    static constexpr unsigned defaultWriterThreadsAtMost = 4;
+    // The largest --threads taken.
+    static constexpr unsigned maxWriterThreads = 64;
 };
 
 } // namespace orvex_export

@@ -199,6 +199,8 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     Orvex::OBJConsumerOptions options;
     options.SetFileSaveMode(commandLine.perPart ? Orvex::OBJConsumerOptions::FilePerPart
                                                 : Orvex::OBJConsumerOptions::SingleFile);
+    options.SetWriterThreadCount(
+        commandLine.writerThreads.value_or(CommandLine::DefaultWriterThreads()));
     if (commandLine.scale) {
         Orvex::EditableUnitScaleSettings unitScale;
         unitScale.SetWantUnitScale(true);

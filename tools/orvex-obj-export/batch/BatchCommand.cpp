@@ -180,6 +180,9 @@ private:
     std::size_t skipped_ = 0;
     // The signal that stopped the batch; 0 while none came.
     int interrupt_ = 0;
+    // The --threads each model is given when the batch's command line
+    // gives none.
+    unsigned writerThreads_ = 1;
 
     fs::path RecordsPath() const {
         return commandLine_.report.empty() ? commandLine_.outDir / "orvex-obj-export.jsonl"
@@ -219,6 +222,10 @@ void Batch::Start(std::size_t index) {
                                           Utf8FromPath(WorkFile(index, ".json"))};
     arguments.insert(arguments.end(), commandLine_.workerOptions.begin(),
                      commandLine_.workerOptions.end());
+    if (!commandLine_.writerThreads) {
+        arguments.push_back("--threads");
+        arguments.push_back(std::to_string(writerThreads_));
+    }
     arguments.push_back("--");
     arguments.push_back(Utf8FromPath(model.entry.input));
     arguments.push_back(Utf8FromPath(model.entry.output));
@@ -380,6 +387,10 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t jobs = commandLine_.jobs.value_or(cores);
+    const std::size_t toConvert = static_cast<std::size_t>(
+        std::count_if(models_.begin(), models_.end(),
+                      [](const Model& model) { return model.state == Model::State::Waiting; }));
+    writerThreads_ = BatchCommand::WorkerWriterThreads(cores, jobs, toConvert);
     std::vector<std::size_t> running;
     std::size_t next = 0;
     int& sig = interrupt_;
@@ -431,6 +442,14 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
 }
 
 } // namespace
+
+unsigned BatchCommand::WorkerWriterThreads(unsigned hardwareThreads, std::size_t jobs,
+                                           std::size_t models) {
+    const unsigned hardware = std::max(1u, hardwareThreads);
+    const std::size_t atOnce = std::clamp<std::size_t>(std::min(jobs, models), 1, hardware);
+    return static_cast<unsigned>(
+        std::clamp<std::size_t>(hardware / atOnce, 1, CommandLine::defaultWriterThreadsAtMost));
+}
 
 int BatchCommand::Run(const CommandLine& commandLine, const fs::path& workerProgram,
                       std::ostream& out, std::ostream& err, bool showProgress) {
