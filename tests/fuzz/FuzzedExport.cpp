@@ -22,6 +22,7 @@ namespace orvex_fuzz {
 
 namespace fs = std::filesystem;
 using namespace Orvex;
+using orvex_test::FirstLine;
 
 namespace {
 
@@ -42,17 +43,6 @@ enum Obstacle : std::uint32_t {
     PartPathIsAFolder,
     ObstacleCount
 };
-
-std::string FirstLine(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(fs::symlink_status(path, error))) {
-        return std::string();
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 int ObjFileCount(const fs::path& folder) {
     int count = 0;

@@ -38,11 +38,6 @@ std::string Folded(std::string text) {
     return text;
 }
 
-std::string FirstLine(const fs::path& path) {
-    const std::vector<std::string> lines = Lines(path);
-    return lines.empty() ? std::string() : lines[0];
-}
-
 struct PathsCase {
     const char* label;
     // Relative to the test's folder, as UTF-8.

@@ -244,6 +244,15 @@ std::vector<std::string> Lines(const fs::path& path) {
     return lines;
 }
 
+std::string FirstLine(const fs::path& path) {
+    std::string line;
+    if (IsRegularFile(path)) {
+        std::ifstream in(path, std::ios::binary);
+        std::getline(in, line);
+    }
+    return line;
+}
+
 std::vector<std::string> CheckObjFile(const fs::path& path, bool referencesFromValidData) {
     std::vector<std::string> problems;
     const std::string name = path.filename().string();

@@ -54,4 +54,8 @@ std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder);
 // device); a last line without its line end is kept too.
 std::vector<std::string> Lines(const std::filesystem::path& path);
 
+// The first line of a regular file, without its line end, read alone; empty
+// for anything else, as for Lines.
+std::string FirstLine(const std::filesystem::path& path);
+
 } // namespace orvex_test

@@ -22,6 +22,7 @@
 // To add a case: add a HostileModel to the table, with a name that says what
 // the model does (it becomes the test's name).
 #include "ExportRun.h"
+#include "OutputCheck.h"
 #include "TempDir.h"
 
 #include <gmock/gmock.h>
@@ -31,7 +32,6 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace orvex_test {
 namespace {
@@ -240,13 +240,6 @@ void Make(const FileToMake& file, const fs::path& root) {
         fs::create_directories(path);
         break;
     }
-}
-
-std::string FirstLine(const fs::path& file) {
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
 }
 
 // The program run in `folder` by the shell, its output kept in `scratch`.
