@@ -244,6 +244,28 @@ TEST(BatchTest, OneJobAndThreeJobsWriteIdenticalFiles) {
     EXPECT_EQ(written[0], written[1]);
 }
 
+// Cyrillic, CJK and emoji in the input folder, the model's name, OUT and the
+// --report file reach the workers and the records as given.
+TEST(BatchTest, NonAsciiPathsSurviveTheWorkers) {
+    TempDir temp;
+    const fs::path in = temp.Path() / fs::u8path(u8"модели 模型 🚚");
+    Copy("PLY/cube.ply", in / fs::u8path(u8"куб-立方体-🧊.ply"));
+    const fs::path out = temp.Path() / fs::u8path(u8"выход 出力 📦");
+    const fs::path records = temp.Path() / fs::u8path(u8"отчёты-报告 📄.jsonl");
+    Program batch(temp.Path(),
+                  {"--out-dir", out.u8string(), "--report", records.u8string(), in.u8string()});
+    ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+    const fs::path obj = out / fs::u8path(u8"куб-立方体-🧊.obj");
+    EXPECT_TRUE(fs::is_regular_file(obj));
+    EXPECT_TRUE(fs::is_regular_file(out / fs::u8path(u8"куб-立方体-🧊.obj.report.json")));
+    const std::vector<json> lines = Records(records);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["input"], (in / fs::u8path(u8"куб-立方体-🧊.ply")).u8string());
+    EXPECT_EQ(lines[0]["output"], obj.u8string());
+    EXPECT_EQ(lines[0]["status"], "exported");
+    EXPECT_FALSE(fs::exists(out / "orvex-obj-export.jsonl"));
+}
+
 // Without --threads, the models converted at once share the hardware's
 // threads, at least one each and at most 4, as a single export takes.
 TEST(BatchTest, WorkersShareTheHardwareThreads) {

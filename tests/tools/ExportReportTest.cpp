@@ -128,6 +128,54 @@ TEST(ExportReport, DashWritesTheReportAloneToStandardOutput) {
     EXPECT_THAT(run.err, HasSubstr("orvex-obj-export: exported '"));
 }
 
+// Cyrillic, CJK and emoji in every path the command line takes: the model
+// and its folder, a texture root, the output and the report. Each path is
+// shown as given in the summary and the report, and every file lands where
+// its path says.
+TEST(ExportReport, NonAsciiPathsSurviveEveryStep) {
+    TempDir temp;
+    const fs::path source = fs::path(TestModel("glTF/CesiumMilkTruck/CesiumMilkTruck.gltf"));
+    const fs::path modelFolder = temp.Path() / fs::u8path(u8"модели 模型 🚚");
+    const fs::path textures = temp.Path() / fs::u8path(u8"纹理 🎨");
+    const fs::path outFolder = temp.Path() / fs::u8path(u8"выход 出力 📦");
+    for (const fs::path& folder : {modelFolder, textures, outFolder}) {
+        fs::create_directory(folder);
+    }
+    const fs::path model = modelFolder / fs::u8path(u8"грузовик-卡车.gltf");
+    fs::copy_file(source, model);
+    fs::copy_file(source.parent_path() / "CesiumMilkTruck.bin",
+                  modelFolder / "CesiumMilkTruck.bin");
+    // Found in the root by its file name: the model's own folder lacks it.
+    fs::copy_file(source.parent_path() / "CesiumMilkTruck.png", textures / "CesiumMilkTruck.png");
+    const fs::path output = outFolder / fs::u8path(u8"машина-汽车-🚛.obj");
+    const fs::path reportFile = temp.Path() / fs::u8path(u8"отчёт-报告 📄.json");
+
+    const ExportRun run = RunExport({"--texture-root", textures.u8string(), "--report",
+                                     reportFile.u8string(), model.u8string(), output.u8string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, IsEmpty());
+    EXPECT_THAT(run.out, HasSubstr("exported '" + model.u8string() + "' to '" + output.u8string() +
+                                   "': 1 OBJ file"));
+    const json report = ReadReport(reportFile);
+    EXPECT_EQ(report["input"], model.u8string());
+    EXPECT_EQ(report["output"], output.u8string());
+    EXPECT_EQ(report["counts"]["texturesCopied"], 1);
+    EXPECT_EQ(report["counts"]["texturesMissing"], 0);
+    const fs::path image = outFolder / fs::u8path(u8"машина-汽车-🚛") / "CesiumMilkTruck.png";
+    std::set<std::string> listed;
+    for (const json& file : report["files"]) {
+        listed.insert(file["path"].get<std::string>());
+        EXPECT_TRUE(fs::exists(fs::u8path(file["path"].get<std::string>()))) << file["path"];
+    }
+    EXPECT_EQ(listed,
+              (std::set<std::string>{
+                  fs::absolute(output).u8string(),
+                  fs::absolute(outFolder / fs::u8path(u8"машина-汽车-🚛.mtl")).u8string(),
+                  fs::absolute(image.parent_path()).u8string(), fs::absolute(image).u8string()}));
+    EXPECT_THAT(ReadFile(outFolder / fs::u8path(u8"машина-汽车-🚛.mtl")),
+                HasSubstr(u8"map_Kd машина-汽车-🚛/CesiumMilkTruck.png\n"));
+}
+
 // A path that is no UTF-8 can't stop the report: the bytes that are none
 // become U+FFFD.
 TEST(ExportReport, PathsThatAreNoUtf8AreReplacedNotThrown) {
