@@ -91,15 +91,19 @@ std::string PlacesText(const std::vector<fs::path>& places) {
     return text;
 }
 
+// glTF's image URIs are percent-encoded; other formats' paths are not.
+bool IsGltf(const fs::path& modelFile) {
+    const std::string extension = AsciiLower(Utf8FromPath(modelFile.extension()));
+    return extension == ".gltf" || extension == ".glb";
+}
+
 } // namespace
 
 TextureResolver::TextureResolver(const aiScene& model, const fs::path& modelFile,
                                  EmbeddedTextureFolder& embedded, ConfinedIOSystem& files,
                                  std::uint64_t maxImageBytes, Orvex::MemoryScene& scene,
                                  std::vector<std::string>& warnings)
-    : model_(model), modelFolder_(modelFile.parent_path()),
-      percentEncoded_(AsciiLower(Utf8FromPath(modelFile.extension())) == ".gltf" ||
-                      AsciiLower(Utf8FromPath(modelFile.extension())) == ".glb"),
+    : model_(model), modelFolder_(modelFile.parent_path()), percentEncoded_(IsGltf(modelFile)),
       embedded_(embedded), files_(files), maxImageBytes_(maxImageBytes), scene_(scene),
       warnings_(warnings) {}
 
