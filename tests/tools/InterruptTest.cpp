@@ -352,6 +352,34 @@ TEST(InterruptSignals, RepeatAtOnceIsTheSameInterruptALaterOneEndsTheProcess) {
     }
 }
 
+// Started with SIGINT ignored, as a shell starts a background job: SIGINT
+// stays ignored, SIGTERM is still recorded.
+TEST(InterruptSignals, InheritedIgnoredSignalStaysIgnored) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0) << std::strerror(errno);
+    if (pid == 0) {
+        signal(SIGINT, SIG_IGN);
+        {
+            const orvex_export::InterruptSignals interrupts;
+            raise(SIGINT);
+            if (orvex_export::InterruptSignals::Received() != 0) {
+                _exit(1);
+            }
+            raise(SIGTERM);
+            if (orvex_export::InterruptSignals::Received() != SIGTERM) {
+                _exit(2);
+            }
+        }
+        struct sigaction after = {};
+        sigaction(SIGINT, nullptr, &after);
+        _exit(after.sa_handler == SIG_IGN ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 } // namespace
 } // namespace orvex_test
 

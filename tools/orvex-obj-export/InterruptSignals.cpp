@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -83,8 +84,16 @@ InterruptSignals::InterruptSignals() {
     sigaddset(&action.sa_mask, SIGINT);
     sigaddset(&action.sa_mask, SIGTERM);
     action.sa_flags = 0;
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
+    // A signal the process was started with ignored stays ignored: a shell
+    // runs background jobs with SIGINT ignored, so that Ctrl+C reaches only
+    // the job in the foreground.
+    for (const auto& [sig, previous] :
+         {std::pair{SIGINT, &previousInt}, std::pair{SIGTERM, &previousTerm}}) {
+        sigaction(sig, nullptr, previous);
+        if (previous->sa_handler != SIG_IGN) {
+            sigaction(sig, &action, nullptr);
+        }
+    }
 #endif
 }
 

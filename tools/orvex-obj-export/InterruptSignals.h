@@ -6,8 +6,9 @@ namespace orvex_export {
 // this class lives: the first one is only recorded, for the run to end
 // itself cleanly where it checks; a second one, a second or more later, ends
 // the process as it would have without the handler (one that comes sooner is
-// the same interrupt delivered twice and is ignored). The handler does little
-// more than store the signal's number, as a signal handler must.
+// the same interrupt delivered twice and is ignored). A signal the process
+// inherited as ignored stays ignored. The handler does little more than
+// store the signal's number, as a signal handler must.
 class InterruptSignals {
 public:
     InterruptSignals();
