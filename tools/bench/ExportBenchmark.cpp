@@ -8,6 +8,7 @@
 
 #include "BenchCase.h"
 #include "FloorWriter.h"
+#include "InstructionCounter.h"
 #include "PeakMemory.h"
 #include "RealFormatBenchmark.h"
 #include "SummaryReporter.h"
@@ -232,6 +233,50 @@ void BenchFloor(benchmark::State& state, std::size_t index, const std::string& k
     SetCounters(state, benchCase, fs::file_size(objPath), PeakMemory::PeakBytes(), baseBytes);
 }
 
+// The cases whose instructions are counted: the per-group cost is their
+// difference, which the machine's load hardly moves.
+const char* const countedCases[] = {"groups10k", "groups10k-as-one"};
+// The instructions of one export of each counted case that ran.
+std::map<std::string, std::uint64_t> instructionCounts;
+InstructionCounter* instructionCounter = nullptr;
+
+// One export under the instruction counter. Kept out of line and named, so
+// that it can also be measured where the processor's counter is missing:
+// valgrind --tool=callgrind --toggle-collect='*CountedExport*' counts only
+// what runs inside it.
+[[gnu::noinline]] std::uint64_t CountedExport(const MemoryScene& scene,
+                                              const UTF16String& outputPath) {
+    instructionCounter->Start();
+    {
+        OBJConsumerOptions options;
+        OBJConsumer consumer(outputPath, &options);
+        scene.Translate(consumer);
+    }
+    return instructionCounter->Stop();
+}
+
+void BenchInstructions(benchmark::State& state, std::size_t index) {
+    const BenchCase& benchCase = BenchCase::All()[index];
+    const MemoryScene& scene = LoadCase(index).scene->Scene();
+    const fs::path folder = workRoot / benchCase.name / "instructions";
+    const UTF16String outputPath{UTF8String((folder / "model.obj").string())};
+    try {
+        for (auto _ : state) {
+            state.PauseTiming();
+            FreshFolder(folder);
+            state.ResumeTiming();
+            instructionCounts[benchCase.name] = CountedExport(scene, outputPath);
+        }
+    } catch (const std::exception& error) {
+        state.SkipWithError(error.what());
+        return;
+    }
+    if (instructionCounter->Available()) {
+        state.counters["instructions"] =
+            benchmark::Counter(static_cast<double>(instructionCounts[benchCase.name]));
+    }
+}
+
 // A figure of the table, or "-" when its benchmark did not run.
 std::string Figure(bool known, const char* format, double value) {
     if (!known) {
@@ -359,6 +404,24 @@ bool PrintSummary(const SummaryReporter& reporter) {
                     100.0 * (groupsSeconds - oneSeconds) / groupsSeconds, groupsSeconds, oneSeconds,
                     (groupsSeconds - oneSeconds) * 1e6 / 10000.0);
     }
+    const auto groups = instructionCounts.find("groups10k");
+    const auto asOne = instructionCounts.find("groups10k-as-one");
+    if (groups != instructionCounts.end() && asOne != instructionCounts.end()) {
+        if (instructionCounter->Available()) {
+            const auto many = static_cast<double>(groups->second);
+            const auto one = static_cast<double>(asOne->second);
+            std::printf("  groups10k: by instruction count, the 10,000 groups cost %.1f%% of the "
+                        "export (%.0fM instructions against %.0fM for the same data as one group, "
+                        "%.0f a group); target: under 5%%\n",
+                        100.0 * (many - one) / many, many / 1e6, one / 1e6, (many - one) / 10000.0);
+        } else {
+            std::printf("  groups10k: instruction counter unavailable (%s); count the exports "
+                        "under valgrind --tool=callgrind --toggle-collect='*CountedExport*', one "
+                        "process per case (--benchmark_filter='^instructions/groups10k/', then "
+                        "'^instructions/groups10k-as-one/')\n",
+                        instructionCounter->Unavailable().c_str());
+        }
+    }
     std::printf("  peak memory above the scene, by mesh size:");
     for (const char* name : {"tri10k", "tri200k", "tri1M", "tri4M"}) {
         const auto found = records.find(name);
@@ -425,8 +488,24 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
         }
     }
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        const std::string& name = cases[index].name;
+        if (std::find(std::begin(countedCases), std::end(countedCases), name) ==
+            std::end(countedCases)) {
+            continue;
+        }
+        // One export each: a count needs no repetition.
+        benchmark::RegisterBenchmark(
+            ("instructions/" + name).c_str(),
+            [index](benchmark::State& state) { BenchInstructions(state, index); })
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     RegisterRealFormatBenchmarks();
 
+    InstructionCounter counter;
+    instructionCounter = &counter;
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
