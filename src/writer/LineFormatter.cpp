@@ -5,9 +5,15 @@
 namespace Orvex {
 
 LineFormatter& LineFormatter::LongText(std::string_view text) {
+    if (memory_ != nullptr) {
+        Reserve(text.size());
+        std::memcpy(buffer_ + length_, text.data(), text.size());
+        length_ += text.size();
+        return *this;
+    }
     while (!text.empty()) {
         Reserve(1);
-        const std::size_t piece = std::min(text.size(), bufferSize - length_);
+        const std::size_t piece = std::min(text.size(), capacity_ - length_);
         std::memcpy(buffer_ + length_, text.data(), piece);
         length_ += piece;
         text.remove_prefix(piece);
@@ -36,25 +42,32 @@ void PutBytes(const char* bytes, std::size_t count, FILE* file) {
 } // namespace
 
 void LineFormatter::WriteLines(std::string_view lines) {
-    if (lines.size() <= bufferSize - length_) {
-        std::memcpy(buffer_ + length_, lines.data(), lines.size());
-        length_ += lines.size();
+    if (lines.size() > capacity_ - length_ && memory_ == nullptr) {
+        HandOver();
+        PutBytes(lines.data(), lines.size(), file_);
         return;
     }
-    Flush();
-    if (memory_ != nullptr) {
-        memory_->append(lines);
-    } else {
-        PutBytes(lines.data(), lines.size(), file_);
+    Text(lines);
+}
+
+void LineFormatter::MakeRoom(std::size_t needed) {
+    if (memory_ == nullptr) {
+        HandOver();
+        return;
     }
+    const std::size_t grown = std::max({2 * capacity_, length_ + needed, bufferSize});
+    std::unique_ptr<char[]> larger(new char[grown]);
+    if (length_ != 0) {
+        std::memcpy(larger.get(), buffer_, length_);
+    }
+    memory_->bytes = std::move(larger);
+    memory_->capacity = grown;
+    buffer_ = memory_->bytes.get();
+    capacity_ = grown;
 }
 
 void LineFormatter::HandOver() {
-    if (memory_ != nullptr) {
-        memory_->append(buffer_, length_);
-    } else {
-        PutBytes(buffer_, length_, file_);
-    }
+    PutBytes(buffer_, length_, file_);
     length_ = 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -50,16 +51,34 @@ public:
         return std::to_chars(out, out + 11, value).ptr;
     }
 
-    explicit LineFormatter(FILE* file) : file_(file) {}
-    // Lines appended to memory instead of a stream: a block of lines that
-    // another thread formats, for the stream's writer to hand over.
-    explicit LineFormatter(std::string& memory) : file_(nullptr), memory_(&memory) {}
+    // Text in memory that a formatter appends to in place of a stream: a
+    // block of lines that another thread formats, for the stream's writer to
+    // hand over. The lines are formatted into it directly, and it grows as
+    // they need, never initialised beyond what they fill; a formatter leaves
+    // the text's size in it when it ends or flushes.
+    struct Memory {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+        std::size_t capacity = 0;
+
+        std::string_view View() const { return std::string_view(bytes.get(), size); }
+    };
+
+    explicit LineFormatter(FILE* file) : file_(file), buffer_(storage_), capacity_(bufferSize) {}
+    // Lines appended to what memory holds.
+    explicit LineFormatter(Memory& memory)
+        : file_(nullptr), memory_(&memory), buffer_(memory.bytes.get()), capacity_(memory.capacity),
+          length_(memory.size) {
+        if (capacity_ == 0) {
+            MakeRoom(0);
+        }
+    }
     LineFormatter(const LineFormatter&) = delete;
     LineFormatter& operator=(const LineFormatter&) = delete;
     ~LineFormatter() { Flush(); }
 
     LineFormatter& Text(std::string_view text) {
-        if (text.size() > bufferSize - length_) {
+        if (text.size() > capacity_ - length_) {
             return LongText(text);
         }
         std::memcpy(buffer_ + length_, text.data(), text.size());
@@ -98,28 +117,37 @@ public:
     // Whole lines formatted elsewhere, after what this formatter holds: large
     // ones handed to the stream without a copy through the buffer.
     void WriteLines(std::string_view lines);
-    // Hands everything appended so far to the stream (or the memory).
+    // Hands everything appended so far to the stream, or leaves its size in
+    // the memory.
     void Flush() {
-        if (length_ != 0) {
+        if (memory_ != nullptr) {
+            memory_->size = length_;
+        } else if (length_ != 0) {
             HandOver();
         }
     }
 
 private:
-    // Hands the buffered text over when fewer than needed bytes are free.
+    // Makes needed bytes free: hands the buffered text to the stream, or
+    // grows the memory.
     void Reserve(std::size_t needed) {
-        if (bufferSize - length_ < needed) {
-            HandOver();
+        if (capacity_ - length_ < needed) {
+            MakeRoom(needed);
         }
     }
-    // Text that does not fit in what is left of the buffer, in pieces.
+    void MakeRoom(std::size_t needed);
+    // Text that does not fit in what is left of the buffer: grown into the
+    // memory, or handed to the stream in pieces.
     LineFormatter& LongText(std::string_view text);
     void HandOver();
 
     FILE* file_;
-    std::string* memory_ = nullptr;
+    Memory* memory_ = nullptr;
+    // The stream's buffer is storage_; the memory's is its own bytes.
+    char* buffer_;
+    std::size_t capacity_;
     std::size_t length_ = 0;
-    char buffer_[bufferSize];
+    char storage_[bufferSize];
 };
 
 } // namespace Orvex

@@ -309,7 +309,7 @@ struct FacetBlock {
     explicit FacetBlock(std::size_t initialCapacity)
         : words(new std::uint32_t[initialCapacity]), capacity(initialCapacity) {}
 
-    void Add(const std::string& linesBefore, const HostCorners& corners, std::uint32_t cornerCount,
+    void Add(std::string_view linesBefore, const HostCorners& corners, std::uint32_t cornerCount,
              bool texture, bool normal) {
         const std::size_t needed = 3 + 3 * static_cast<std::size_t>(cornerCount);
         if (capacity - wordCount < needed) {
@@ -411,7 +411,7 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
     // A triangle with texture and normal numbers takes 11 words.
     const std::size_t wordsPerBlock = 12 * static_cast<std::size_t>(threads.linesPerBlock);
     FacetBlock block(blocks != nullptr ? wordsPerBlock + 64 : 0);
-    std::string materialLines;
+    LineFormatter::Memory materialLines;
     for (std::uint32_t i = 0; i < facetCount; ++i) {
         const IMeshFacet* facet = nullptr;
         if (mesh.Facet(i, facet) == 0 || facet == nullptr) {
@@ -446,8 +446,8 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
             WriteFaceLine(line, cornerCount, hasTexture, normalIndices != nullptr, corners);
             continue;
         }
-        block.Add(materialLines, corners, cornerCount, hasTexture, normalIndices != nullptr);
-        materialLines.clear();
+        block.Add(materialLines.View(), corners, cornerCount, hasTexture, normalIndices != nullptr);
+        materialLines.size = 0;
         if (block.wordCount >= wordsPerBlock) {
             SubmitFacets(*blocks, block, wordsPerBlock);
         }

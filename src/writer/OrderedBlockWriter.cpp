@@ -46,7 +46,7 @@ void OrderedBlockWriter::Submit(Format format) {
     } else {
         block = std::move(spare_.back());
         spare_.pop_back();
-        block->text.clear();
+        block->text.size = 0;
         block->done = false;
         block->error = nullptr;
     }
@@ -80,7 +80,7 @@ void OrderedBlockWriter::WriteDone(std::unique_lock<std::mutex>& lock) {
         // thread only adds blocks behind it.
         Block& oldest = *inFlight_.front();
         lock.unlock();
-        line_.WriteLines(oldest.text);
+        line_.WriteLines(oldest.text.View());
         lock.lock();
         spare_.push_back(std::move(inFlight_.front()));
         inFlight_.pop_front();

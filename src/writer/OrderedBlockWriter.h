@@ -52,7 +52,7 @@ public:
 private:
     struct Block {
         Format format;
-        std::string text;
+        LineFormatter::Memory text;
         bool done = false;
         std::exception_ptr error;
     };

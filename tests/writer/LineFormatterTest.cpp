@@ -101,7 +101,9 @@ TEST(LineFormatter, LongLinesReachTheStreamWhole) {
 
 // Lines gather in the formatter before they reach the stream; text of every
 // size handed in between them, and an exception that ends the writing, must
-// still leave the stream with every line so far, in order.
+// still leave the stream with every line so far, in order. In memory, the
+// text grows in place, and a later formatter appends to what an earlier one
+// left.
 TEST(LineFormatter, GatheredLinesReachTheStreamInOrder) {
     const std::vector<std::size_t> blockSizes = {0,
                                                  1,
@@ -109,23 +111,30 @@ TEST(LineFormatter, GatheredLinesReachTheStreamInOrder) {
                                                  LineFormatter::bufferSize - 1,
                                                  LineFormatter::bufferSize,
                                                  3 * LineFormatter::bufferSize + 5};
+    std::string expected;
+    const auto writeAll = [&blockSizes, &expected](LineFormatter& line) {
+        for (std::size_t i = 0; i < blockSizes.size(); ++i) {
+            line.Text("v ").Real(0.5 * static_cast<double>(i)).EndLine();
+            expected += Printf("v %f\n", 0.5 * static_cast<double>(i));
+            const std::string block(blockSizes[i], static_cast<char>('a' + i));
+            line.WriteLines(block);
+            expected += block;
+            line.Text(block).Text("|");
+            expected += block + "|";
+        }
+        line.Text("# end").EndLine();
+        expected += "# end\n";
+    };
+
     orvex_test::TempDir dir;
     for (const bool throws : {false, true}) {
         const std::string path = dir.File(throws ? "thrown.txt" : "whole.txt");
         FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
-        std::string expected;
+        expected.clear();
         try {
             LineFormatter line(file);
-            for (std::size_t i = 0; i < blockSizes.size(); ++i) {
-                line.Text("v ").Real(0.5 * static_cast<double>(i)).EndLine();
-                expected += Printf("v %f\n", 0.5 * static_cast<double>(i));
-                const std::string block(blockSizes[i], static_cast<char>('a' + i));
-                line.WriteLines(block);
-                expected += block;
-            }
-            line.Text("# end").EndLine();
-            expected += "# end\n";
+            writeAll(line);
             if (throws) {
                 throw std::runtime_error("host failure");
             }
@@ -135,6 +144,13 @@ TEST(LineFormatter, GatheredLinesReachTheStreamInOrder) {
         EXPECT_TRUE(orvex_test::ReadFile(path) == expected)
             << (throws ? "after an exception" : "in a whole run") << ", the written lines differ";
     }
-}
 
+    expected.clear();
+    LineFormatter::Memory memory;
+    for (int formatter = 0; formatter < 2; ++formatter) {
+        LineFormatter line(memory);
+        writeAll(line);
+    }
+    EXPECT_TRUE(memory.View() == expected) << "in memory, the lines differ";
+}
 } // namespace
