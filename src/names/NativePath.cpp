@@ -1,7 +1,5 @@
 #include "names/NativePath.h"
 
-#include "UTF8String.h"
-
 namespace Orvex {
 
 boost::filesystem::path NativePath(const UTF16String& text) {
@@ -9,6 +7,14 @@ boost::filesystem::path NativePath(const UTF16String& text) {
     return boost::filesystem::path(text.Str());
 #else
     return boost::filesystem::path(UTF8String(text).Str());
+#endif
+}
+
+UTF8String HostPathText(const boost::filesystem::path& path) {
+#if defined(_WIN32)
+    return UTF8String(UTF16String(path.native()));
+#else
+    return UTF8String(path.native());
 #endif
 }
 

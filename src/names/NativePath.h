@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UTF16String.h"
+#include "UTF8String.h"
 
 #include <boost/filesystem/path.hpp>
 
@@ -13,6 +14,9 @@ namespace Orvex {
 // conversion through the process locale takes place and non-ASCII names work
 // in the "C" locale too. On Windows it is the wide text itself.
 boost::filesystem::path NativePath(const UTF16String& text);
+
+// The host's UTF-8 text for a path NativePath made, as FilePtr opens it.
+UTF8String HostPathText(const boost::filesystem::path& path);
 
 // The same path for the standard file streams, which open it by its native
 // name on every platform. Boost's own streams open a narrow name under

@@ -2,9 +2,13 @@
 
 #include "names/NativePath.h"
 
+#include "FilePtr.h"
+
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <cstddef>
+#include <cstdio>
 #include <fstream>
 #include <ios>
 #include <vector>
@@ -22,24 +26,45 @@ bool IsCopyMechanismError(const boost::system::error_code& error) {
            error == errc_t::invalid_argument;
 }
 
-// Writes the bytes of from into the existing file to, replacing what it
-// holds; false when a read or a write fails.
-bool CopyByBlocks(const boost::filesystem::path& from, const boost::filesystem::path& to) {
+// Makes the new file to, failing when any entry has the name (a link put
+// there is never written through), and writes the bytes of from into it.
+// Gives the error when any of it fails, having removed the file it made.
+boost::system::error_code CopyByBlocks(const boost::filesystem::path& from,
+                                       const boost::filesystem::path& to) {
+    using boost::system::errc::make_error_code;
     std::ifstream in(StreamPath(from), std::ios::binary);
-    std::ofstream out(StreamPath(to), std::ios::binary | std::ios::trunc);
-    if (!in || !out) {
-        return false;
+    if (!in) {
+        return make_error_code(boost::system::errc::io_error);
+    }
+    FilePtr out(HostPathText(to), "wx");
+    if (out == nullptr) {
+        return boost::system::error_code(out.OpenError(), boost::system::generic_category());
+    }
+    // As copy_file would have made it: no permission the image lacks (a
+    // private image stays private), and none the new file lacks.
+    boost::system::error_code imageError;
+    boost::system::error_code madeError;
+    const boost::filesystem::file_status image = boost::filesystem::status(from, imageError);
+    const boost::filesystem::file_status made = boost::filesystem::symlink_status(to, madeError);
+    if (!imageError && !madeError && boost::filesystem::is_regular_file(made)) {
+        boost::system::error_code ignored;
+        boost::filesystem::permissions(
+            to, image.permissions() & made.permissions() & boost::filesystem::all_all, ignored);
     }
     constexpr std::streamsize blockSize = 64 * 1024;
     std::vector<char> block(blockSize);
-    while (in) {
+    bool copied = true;
+    while (copied && in) {
         in.read(block.data(), blockSize);
-        if (in.bad() || !out.write(block.data(), in.gcount())) {
-            return false;
-        }
+        const std::size_t count = static_cast<std::size_t>(in.gcount());
+        copied = !in.bad() && std::fwrite(block.data(), 1, count, out) == count;
     }
-    out.close();
-    return !out.fail();
+    if (out.Close() && copied) {
+        return {};
+    }
+    boost::system::error_code ignored;
+    boost::filesystem::remove(to, ignored);
+    return make_error_code(boost::system::errc::io_error);
 }
 
 } // namespace
@@ -58,14 +83,17 @@ void CopyNewFile(const boost::filesystem::path& from, const boost::filesystem::p
     const bool attemptMadeTheFile =
         boost::filesystem::exists(boost::filesystem::symlink_status(to, statusError));
     if (attemptMadeTheFile) {
-        if (IsCopyMechanismError(error)) {
-            if (CopyByBlocks(from, to)) {
-                return;
-            }
-            error = boost::system::errc::make_error_code(boost::system::errc::io_error);
-        }
+        // The attempt's file is removed and the copy made into a file created
+        // anew, not reopened by its name: an entry that took the name since
+        // would be written through.
         boost::system::error_code ignored;
         boost::filesystem::remove(to, ignored);
+        if (IsCopyMechanismError(error)) {
+            error = CopyByBlocks(from, to);
+            if (!error) {
+                return;
+            }
+        }
     }
     throw boost::filesystem::filesystem_error("boost::filesystem::copy_file", from, to, error);
 }

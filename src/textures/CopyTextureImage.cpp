@@ -7,7 +7,9 @@
 
 #include "StringUtil.h"
 
+#include <boost/filesystem/exception.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <string>
 
@@ -93,10 +95,17 @@ bool CopyTextureImage(const UTF16String& imagePath, const UTF16String& textureFo
     }
     // Made on first use, so an export without images leaves no folder. An
     // existing directory is kept as it is; anything else in its place throws.
-    // A folder made anew holds none of what the index remembers.
+    // create_directory takes a link to a directory for one, so the entry
+    // itself is looked at: a link put there since the folder was chosen must
+    // not send the copies where it points. A folder made anew holds none of
+    // what the index remembers.
     const boost::filesystem::path folder = NativePath(textureFolder);
     if (boost::filesystem::create_directory(folder)) {
         index.Clear();
+    } else if (!boost::filesystem::is_directory(boost::filesystem::symlink_status(folder))) {
+        throw boost::filesystem::filesystem_error(
+            "boost::filesystem::create_directory", folder,
+            boost::system::errc::make_error_code(boost::system::errc::file_exists));
     }
     // The copy's name reaches a map line of the MTL file, so control
     // characters in the image's name become "_" there: a line break would

@@ -13,7 +13,8 @@ namespace Orvex {
 // (missing, a dangling link, a folder, a device), or ends in a separator, "."
 // or "..".
 //
-// The folder is made on first use; an existing directory is kept as it is.
+// The folder is made on first use; an existing directory is kept as it is,
+// and anything else at its name, a symbolic link included, throws.
 // The copy takes the image's own file name (control characters become "_"),
 // or the first numbered variant (NumberedImageName) that is free or already
 // holds the image's bytes: nothing in the folder is ever overwritten, and an

@@ -297,9 +297,9 @@ void ExpectCopyThrowsAndRegistersNothing(const fs::path& outputPath, const fs::p
 
 // The kernel refuses to copy from one file system to another in one call
 // (and Boost leaves an empty file then); the image must still arrive whole,
-// and nothing else be left in the folder. /dev/shm is a memory file system
-// on Linux, the test's own folder lies on disk.
-TEST(TextureCopyAcrossFileSystems, ImageArrivesWhole) {
+// as private as it was, and nothing else be left in the folder. /dev/shm is a
+// memory file system on Linux, the test's own folder lies on disk.
+TEST(TextureCopyAcrossFileSystems, ImageArrivesWholeAndAsPrivate) {
     const fs::path memory = "/dev/shm";
     if (!fs::is_directory(memory)) {
         GTEST_SKIP() << "no memory file system at " << memory;
@@ -310,6 +310,8 @@ TEST(TextureCopyAcrossFileSystems, ImageArrivesWhole) {
         pixels += static_cast<char>((i * 7919) % 251);
     }
     WriteFile(temp.Path() / "wood.png", pixels);
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(temp.Path() / "wood.png", privateMode);
     const fs::path output = memory / temp.Path().filename();
     fs::create_directory(output);
     struct Remover {
@@ -326,6 +328,7 @@ TEST(TextureCopyAcrossFileSystems, ImageArrivesWhole) {
               "model/wood.png");
     impl.EndProcess();
     EXPECT_TRUE(ReadFile(output / "model" / "wood.png") == pixels);
+    EXPECT_EQ(fs::status(output / "model" / "wood.png").permissions(), privateMode);
     EXPECT_EQ(std::distance(fs::directory_iterator(output / "model"), fs::directory_iterator()), 1);
 }
 

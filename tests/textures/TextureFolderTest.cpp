@@ -80,9 +80,11 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"NumbersNeverStack", "model.obj", {"model", "model_1"}, {}, {}, "model_2"},
         FolderCase{"NumberedDirectoryReused", "model.obj", {"model"}, {"model_1"}, {}, "model_1"},
         FolderCase{"OnlyTheLastDotCuts", "a.b.obj", {}, {}, {}, "a.b"},
+        // A link would send the copies wherever it points, now or once its
+        // target is made.
         FolderCase{
-            "LinkToDirectoryIsADirectory", "model.obj", {}, {"real"}, {"model->real"}, "model"},
-        FolderCase{"DanglingLinkIsFree", "model.obj", {}, {}, {"model->nowhere"}, "model"},
+            "LinkToDirectoryIsPassedOver", "model.obj", {}, {"real"}, {"model->real"}, "model_1"},
+        FolderCase{"DanglingLinkIsPassedOver", "model.obj", {}, {}, {"model->nowhere"}, "model_1"},
         // An output name without an extension: the folder must neither leave
         // the output's folder nor be the output path itself.
         FolderCase{
