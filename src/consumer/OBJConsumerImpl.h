@@ -72,15 +72,17 @@ public:
     UTF8String PartFilePath(const UTF8String& outputPath, IPart* part);
 
     // writer/ObjFileWriter.cpp: writes pendingMeshes as one OBJ file at path,
-    // and its MTL file when usesMaterials. Throws FileException when either
-    // can't be written.
+    // and its MTL file when usesMaterials, the two committed together. Throws
+    // FileException when either can't be written, leaving both earlier files
+    // as they were.
     void WriteObjFile(const UTF8String& path);
     // writer/MeshGroupWriter.cpp
     void WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLastMesh, IdSet& usedMaterialIds);
     // writer/DiffuseTextureLookup.cpp
     bool FindDiffuseTexture(IPolygonMesh* mesh, IMaterialTexture*& texture);
-    // writer/MtlWriter.cpp
-    void WriteMtlFile(const UTF8String& path, const IdSet& usedMaterialIds);
+    // writer/MtlWriter.cpp: the lines of an MTL library, its materials in
+    // the order of usedMaterialIds.
+    void WriteMtlFile(FILE* file, const IdSet& usedMaterialIds);
     void WriteMaterial(FILE* file, IRenderStyle* style);
 
     // The fields, in order; see the constructor for their initial values.

@@ -10,5 +10,7 @@ namespace Orvex {
 // path and, as its description, the system's text for errorNumber (an errno
 // value).
 FileException FileWriteError(const UTF8String& path, int errorNumber);
+// The same with a reason of the plug-in's own as the description.
+FileException FileWriteError(const UTF8String& path, const UTF8String& reason);
 
 } // namespace Orvex

@@ -1,7 +1,6 @@
 #include "consumer/OBJConsumerImpl.h"
 
 #include "writer/LineFormatter.h"
-#include "writer/ReplacingFile.h"
 
 namespace Orvex {
 
@@ -30,8 +29,7 @@ void WriteMapLine(LineFormatter& line, const SceneCache& cache, const char* keyw
 
 } // namespace
 
-void OBJConsumerImpl::WriteMtlFile(const UTF8String& path, const IdSet& usedMaterialIds) {
-    ReplacingFile file(path);
+void OBJConsumerImpl::WriteMtlFile(FILE* file, const IdSet& usedMaterialIds) {
     {
         // Handed over at the end of this block, before the materials'
         // formatters write their lines.
@@ -46,7 +44,6 @@ void OBJConsumerImpl::WriteMtlFile(const UTF8String& path, const IdSet& usedMate
             WriteMaterial(file, style->second);
         }
     }
-    file.Commit();
 }
 
 void OBJConsumerImpl::WriteMaterial(FILE* file, IRenderStyle* style) {

@@ -10,17 +10,30 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace Orvex {
 
-// The order around the end of a file: the OBJ file is closed, its close
-// checked, and it replaces what was at its path before it counts in
-// filesWritten; only then is its MTL file written. So a file that could not
-// be written completely never counts and never takes an earlier file's place,
-// and an MTL failure leaves a complete OBJ file that does.
+// An OBJ file and its MTL library are committed together. Both temporary
+// files are made before the first line is written, so a library that can't be
+// written fails the export before the OBJ file is; both are written and closed
+// before either takes an earlier file's place; then the library is renamed
+// into place first and the OBJ file last, and only then does the OBJ file
+// count in filesWritten. A failure or an interrupt before the renames leaves
+// the earlier pair whole. The two renames are not one atomic step: should the
+// second fail, the new library stands beside the earlier OBJ file.
+//
+// Only the path the host gave may be a device or FIFO written in place; the
+// derived names (the library's, a part's files) refuse one.
 void OBJConsumerImpl::WriteObjFile(const UTF8String& path) {
-    ReplacingFile file(path);
+    const bool isOutputPath = path == UTF8String(outputPath);
+    ReplacingFile file(path, isOutputPath ? ReplacingFile::SpecialFile::WriteInPlace
+                                          : ReplacingFile::SpecialFile::Refuse);
+    std::optional<ReplacingFile> library;
+    if (usesMaterials) {
+        library.emplace(MtlPath(path), ReplacingFile::SpecialFile::Refuse);
+    }
     // LineFormatter's numbers never depend on the locale; the C numeric
     // locale is held anyway for the whole file and its MTL file, so that
     // whatever the C library formats meanwhile (the colour channels of
@@ -55,12 +68,14 @@ void OBJConsumerImpl::WriteObjFile(const UTF8String& path) {
     }
     currentMaterialId = UTF8String();
 
+    file.Close();
+    if (library) {
+        WriteMtlFile(*library, usedMaterialIds);
+        library->Close();
+        library->Commit();
+    }
     file.Commit();
     ++filesWritten;
-
-    if (usesMaterials) {
-        WriteMtlFile(MtlPath(path), usedMaterialIds);
-    }
 }
 
 } // namespace Orvex

@@ -11,6 +11,8 @@
 #include <boost/system/error_code.hpp>
 
 #include <cerrno>
+#include <fstream>
+#include <ios>
 #include <string>
 
 namespace Orvex {
@@ -35,7 +37,7 @@ constexpr int temporaryNameAttempts = 8;
 
 } // namespace
 
-ReplacingFile::ReplacingFile(const UTF8String& path)
+ReplacingFile::ReplacingFile(const UTF8String& path, SpecialFile specialFile)
     : path_(path), target_(NativePath(UTF16String(path))) {
     boost::system::error_code statusError;
     const boost::filesystem::file_status earlier =
@@ -48,16 +50,28 @@ ReplacingFile::ReplacingFile(const UTF8String& path)
     }
     if (boost::filesystem::is_regular_file(earlier)) {
         // Opened for writing without a change, as the test that this process
-        // may write the file; a link is replaced and never opened.
-        FilePtr probe(path_, "r+");
-        if (probe == nullptr) {
-            ThrowCannotOpen(path_, probe.OpenError());
+        // may write the file; a link is replaced and never opened. A plain
+        // stream, not a FilePtr: the probe writes nothing and needs no
+        // buffer.
+        errno = 0;
+        const std::fstream probe(StreamPath(target_),
+                                 std::ios::in | std::ios::out | std::ios::binary);
+        if (!probe.is_open()) {
+            ThrowCannotOpen(path_, errno != 0 ? errno : EACCES);
         }
+        // Only the permission bits: a set-user-ID, set-group-ID or sticky
+        // bit of whatever was there is not handed on to the new file.
         earlierPermissions_ = static_cast<unsigned>(earlier.permissions()) &
-                              static_cast<unsigned>(boost::filesystem::perms_mask);
+                              static_cast<unsigned>(boost::filesystem::all_all);
     } else if (boost::filesystem::exists(earlier) && !boost::filesystem::is_symlink(earlier)) {
         // A device, FIFO or socket holds no earlier export and must not be
-        // replaced by a file: it is written as it is.
+        // replaced by a file. Where the user named it, it is written as it
+        // is; at a derived name it is refused before it is opened, as
+        // opening a FIFO with no reader would wait for one.
+        if (specialFile == SpecialFile::Refuse) {
+            AssertOption::IsAssertEnabled();
+            throw FileWriteError(path_, UTF8String("it is not a regular file"));
+        }
         file_.emplace(path_, "w");
         if (*file_ == nullptr) {
             const int error = file_->OpenError();
@@ -74,9 +88,12 @@ ReplacingFile::ReplacingFile(const UTF8String& path)
     for (int attempt = 0; attempt < temporaryNameAttempts; ++attempt) {
         const std::string hex = boost::filesystem::unique_path("%%%%%%%%%%%%%%%%").string();
         const UTF8String temporaryPath(folder + TemporaryFileName(name, hex));
+        // Made before the file is: once it exists nothing may throw before
+        // temporary_ holds it, or no destructor would remove it.
+        boost::filesystem::path temporary = NativePath(UTF16String(temporaryPath));
         file_.emplace(temporaryPath, "wx");
         if (*file_ != nullptr) {
-            temporary_ = NativePath(UTF16String(temporaryPath));
+            temporary_.swap(temporary);
             KeepEarlierPermissions();
             return;
         }
@@ -95,7 +112,7 @@ ReplacingFile::~ReplacingFile() {
     }
 }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::Close() {
     errno = 0;
     if (!file_->Close()) {
         // A failed write may have happened long before the close; when the
@@ -103,6 +120,13 @@ void ReplacingFile::Commit() {
         const int error = errno != 0 ? errno : EIO;
         Discard();
         throw FileWriteError(path_, error);
+    }
+    closed_ = true;
+}
+
+void ReplacingFile::Commit() {
+    if (!closed_) {
+        Close();
     }
     if (temporary_.empty()) {
         committed_ = true;

@@ -19,8 +19,11 @@ namespace Orvex {
 // file, the last one to commit winning.
 //
 // A device, FIFO or socket at the path holds no earlier export and is no file
-// to replace: it is written in place, as before (a pipe to another program,
-// /dev/null).
+// to replace. At the path the user gave (SpecialFile::WriteInPlace) it is
+// written in place, as before: a pipe to another program, /dev/stdout,
+// /dev/null. At a name the plug-in made up (SpecialFile::Refuse: an MTL
+// library, a part's file) it is refused without being opened, so a FIFO
+// planted there can't block the export and a device can't be overwritten.
 //
 // Failures throw FileWriteError for the target path. As a file opened in
 // place would, a target that is a directory gives EISDIR, and an existing
@@ -28,18 +31,24 @@ namespace Orvex {
 // open gives (EACCES): a read-only earlier export is not replaced.
 class ReplacingFile {
 public:
-    explicit ReplacingFile(const UTF8String& path);
+    enum class SpecialFile { WriteInPlace, Refuse };
+
+    ReplacingFile(const UTF8String& path, SpecialFile specialFile);
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
     // Removes the temporary file unless Commit succeeded.
     ~ReplacingFile();
 
-    // The temporary file's stream; null after Commit.
+    // The temporary file's stream; null after Close.
     operator FILE*() const { return *file_; }
     // Closes the temporary file, checking every write, the flush and the
-    // close, and renames it over the target. Removes the temporary file when
-    // any of it fails. The file has the earlier file's permissions from its
-    // creation on.
+    // close; removes it and throws when any of it fails. What was at the path
+    // is not touched yet, so files written together can all be closed before
+    // any takes an earlier file's place.
+    void Close();
+    // Closes the temporary file unless Close did, and renames it over the
+    // target; removes it when any of it fails. The file has the earlier
+    // file's permission bits from its creation on.
     void Commit();
 
 private:
@@ -51,8 +60,10 @@ private:
     // Empty when the target is written in place.
     boost::filesystem::path temporary_;
     std::optional<FilePtr> file_;
-    // The earlier file's permission bits, when there was a regular file.
+    // The earlier file's permission bits (read, write and execute only),
+    // when there was a regular file.
     std::optional<unsigned> earlierPermissions_;
+    bool closed_ = false;
     bool committed_ = false;
 };
 

@@ -32,6 +32,7 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -194,25 +195,30 @@ struct BlockedMtl {
 
 class MtlFault : public ExportFault, public ::testing::WithParamInterface<BlockedMtl> {};
 
-TEST_P(MtlFault, ObjFileStaysCompleteAndCountedAndTheNextPartIsWritten) {
+// A part's OBJ file and its library are committed together: when the library
+// can't be written, the earlier export of the part stays whole, the new OBJ
+// file never takes its place, and nothing counts.
+TEST_P(MtlFault, MtlFailureAfterTheObjFileKeepsTheEarlierPairAndCountsNothing) {
     options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
     AddTriangle(scene, "lid", L"Lid");
     AddPart(scene, "cover", L"Cover", "lid", "oak");
+    const fs::path obj = out / "model_Bracket.obj";
     const fs::path mtl = out / "model_Bracket.mtl";
     const auto scenario = [&] {
+        WriteFile(obj, "earlier export\n");
         GetParam().block(mtl);
         MakeConsumer(out / "model.obj");
         Begin();
 
         ExpectCannotWrite([&] { ConsumePart(0); }, mtl, GetParam().errorNumber);
-        ExpectWholeObj(out / "model_Bracket.obj", 1);
+        EXPECT_EQ(ReadFile(obj), "earlier export\n");
         GetParam().expectUnchanged(mtl);
         EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
         ExpectNoFileLeftOpen();
 
-        // The OBJ file counted, so the file's own meshes are not written.
+        // Nothing counted, so the file's own meshes are written.
         consumer->Consume(&FileOfBody());
-        EXPECT_FALSE(fs::exists(out / "model.obj"));
+        ExpectWholeObj(out / "model.obj", 1);
 
         EXPECT_EQ(ConsumePart(1), ConsumptionReleasesObject);
         ExpectWholeObj(out / "model_Cover.obj", 1);
@@ -342,6 +348,24 @@ TEST_F(ExportFault, ReplacedFilesKeepTheEarlierFilesPermissions) {
               fs::perms::owner_all | fs::perms::group_read);
 }
 
+// Only the permission bits are carried over: an earlier file that is
+// set-user-ID, set-group-ID or sticky (anybody's doing, in a shared folder)
+// does not make the export a program that runs as its owner.
+TEST_F(ExportFault, SetIdAndStickyBitsOfTheEarlierFileAreNotCarriedOver) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows files have no mode bits, only a read-only attribute";
+#endif
+    WriteFile(out / "model.obj", "earlier export\n");
+    const fs::perms special = fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit;
+    fs::permissions(out / "model.obj", fs::perms::all | special);
+    ASSERT_EQ(fs::status(out / "model.obj").permissions() & special, special);
+    MakeConsumer(out / "model.obj");
+    scene.Translate(*consumer);
+
+    ExpectWholeObj(out / "model.obj", 1);
+    EXPECT_EQ(fs::status(out / "model.obj").permissions(), fs::perms::all);
+}
+
 // The temporary file has the earlier file's mode while it is written, not
 // only once it takes the earlier file's place: a private export's new
 // contents are never open to other users on their way.
@@ -357,11 +381,13 @@ TEST_F(ExportFault, TemporaryFileOfAPrivateFileIsPrivateWhileWritten) {
             return;
         }
         looked = true;
+        // The library's temporary file comes first, the OBJ file's second.
         const std::vector<std::string> writing = TemporaryFiles(out);
-        ASSERT_EQ(writing.size(), 1u);
-        EXPECT_EQ(fs::status(out / writing[0]).permissions(),
+        ASSERT_EQ(writing.size(), 2u);
+        EXPECT_EQ(writing[1].rfind("model.obj.", 0), 0u) << writing[1];
+        EXPECT_EQ(fs::status(out / writing[1]).permissions(),
                   fs::perms::owner_read | fs::perms::owner_write)
-            << writing[0];
+            << writing[1];
     };
     MakeConsumer(out / "model.obj");
     scene.Translate(*consumer);
@@ -393,15 +419,19 @@ TEST_F(ExportFault, TwoConsumersWritingOnePathInTurnsEachLeaveAWholeFile) {
             return;
         }
         otherWrote = true;
-        // The first consumer's file is on its way under a name of its own.
+        // The first consumer's OBJ file and its library are on their way
+        // under names of their own.
         const std::vector<std::string> writing = TemporaryFiles(out);
-        ASSERT_EQ(writing.size(), 1u);
-        const std::string prefix = "model.obj.orvex-tmp-";
-        EXPECT_EQ(writing[0].compare(0, prefix.size(), prefix), 0) << writing[0];
-        EXPECT_EQ(writing[0].size(), prefix.size() + 16) << writing[0];
-        EXPECT_EQ(writing[0].find_first_not_of("0123456789abcdef", prefix.size()),
-                  std::string::npos)
-            << writing[0];
+        ASSERT_EQ(writing.size(), 2u);
+        const char* const prefixes[] = {"model.mtl.orvex-tmp-", "model.obj.orvex-tmp-"};
+        for (std::size_t i = 0; i < writing.size(); ++i) {
+            const std::string prefix = prefixes[i];
+            const std::string& name = writing[i];
+            EXPECT_EQ(name.compare(0, prefix.size(), prefix), 0) << name;
+            EXPECT_EQ(name.size(), prefix.size() + 16) << name;
+            EXPECT_EQ(name.find_first_not_of("0123456789abcdef", prefix.size()), std::string::npos)
+                << name;
+        }
         otherScene.Translate(other);
         ExpectWholeObj(out / "model.obj", 1);
         EXPECT_THAT(ReadFile(out / "model.obj"), HasSubstr("g Lid\n"));
@@ -436,12 +466,31 @@ TEST_F(ExportFault, TextureFolderRemovedAfterConstructionIsMadeAgain) {
     consumer->EndProcess();
 }
 
-TEST_F(ExportFault, TextureFolderReplacedByAFileThrowsAndRegistersNothing) {
+// Entries put at the texture folder's name after the consumer chose it.
+struct FolderObstacle {
+    const char* name;
+    // Puts the obstacle at path; victim is an empty folder elsewhere.
+    std::function<void(const fs::path& path, const fs::path& victim)> make;
+    // What the obstacle and the victim look like afterwards, unchanged.
+    std::function<void(const fs::path& path, const fs::path& victim)> expectUnchanged;
+};
+
+class TextureFolderObstacle : public ExportFault,
+                              public ::testing::WithParamInterface<FolderObstacle> {};
+
+// A link to a folder counts as no folder: the copies would go wherever it
+// points (the folder of somebody's keys).
+TEST_P(TextureFolderObstacle, ThrowsRegistersNothingAndWritesNothingThrough) {
+    if (GetParam().name == std::string("LinkToAFolder") && !SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
+    const fs::path victim = temp.Path() / "victim";
+    fs::create_directory(victim);
     fs::create_directory(out / "model");
     MemoryMaterialTexture& wood = Texture("wood", sources / "wood.png");
     MakeConsumer(out / "model.obj");
     fs::remove(out / "model");
-    WriteFile(out / "model", "not a folder");
+    GetParam().make(out / "model", victim);
     consumer->BeginProcess(nullptr, &scene.universe);
 
     const auto error =
@@ -449,7 +498,8 @@ TEST_F(ExportFault, TextureFolderReplacedByAFileThrowsAndRegistersNothing) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code(), boost::system::errc::file_exists) << error->what();
     EXPECT_EQ(error->path1().string(), (out / "model").string()) << error->what();
-    EXPECT_EQ(ReadFile(out / "model"), "not a folder");
+    GetParam().expectUnchanged(out / "model", victim);
+    EXPECT_TRUE(fs::is_empty(victim));
     ExpectNoFileLeftOpen();
 
     // Not registered: the part is written without a map line.
@@ -459,14 +509,166 @@ TEST_F(ExportFault, TextureFolderReplacedByAFileThrowsAndRegistersNothing) {
     ExpectWholeObj(out / "model.obj", 1);
     EXPECT_THAT(ReadFile(out / "model.mtl"), ::testing::Not(HasSubstr("map_Kd")));
 
-    // With the file gone, the texture is copied and the next part shows it.
+    // With the obstacle gone, the texture is copied and the next part shows it.
     fs::remove(out / "model");
     EXPECT_EQ(consumer->Consume(&wood), ConsumptionKeepsObject);
     ConsumePart(0);
     EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("map_Kd model/wood.png\n"));
+    EXPECT_TRUE(fs::is_empty(victim));
     consumer->EndProcess();
     ExpectNoFileLeftOpen();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportFault, TextureFolderObstacle,
+    ::testing::Values(FolderObstacle{"File",
+                                     [](const fs::path& path, const fs::path&) {
+                                         WriteFile(path, "not a folder");
+                                     },
+                                     [](const fs::path& path, const fs::path&) {
+                                         EXPECT_EQ(ReadFile(path), "not a folder");
+                                     }},
+                      FolderObstacle{"LinkToAFolder",
+                                     [](const fs::path& path, const fs::path& victim) {
+                                         fs::create_directory_symlink(victim, path);
+                                     },
+                                     [](const fs::path& path, const fs::path& victim) {
+                                         ASSERT_TRUE(fs::is_symlink(path));
+                                         EXPECT_EQ(fs::read_symlink(path), victim);
+                                     }}),
+    [](const ::testing::TestParamInfo<FolderObstacle>& info) { return info.param.name; });
+
+// A link at the texture folder's name when the consumer is made is passed
+// over like a file: the copies go into the next folder of the sequence, and
+// the folder the link points to gets none.
+TEST_F(ExportFault, TextureFolderLinkIsPassedOverAndItsTargetGetsNoCopy) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
+    const fs::path victim = temp.Path() / "victim";
+    fs::create_directory(victim);
+    fs::create_directory_symlink(victim, out / "model");
+    Texture("wood", sources / "wood.png");
+    MakeConsumer(out / "model.obj");
+    scene.Translate(*consumer);
+
+    EXPECT_TRUE(fs::is_empty(victim));
+    EXPECT_TRUE(fs::is_symlink(out / "model"));
+    EXPECT_EQ(ReadFile(out / "model_1" / "wood.png"), "wood pixels");
+    EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("map_Kd model_1/wood.png\n"));
+}
+
+#if !defined(_WIN32)
+// Entries at the path that are no regular file, and none of the plug-in's
+// making. Windows has neither FIFOs nor device nodes in folders.
+struct SpecialEntry {
+    const char* name;
+    // Makes the entry at path; false when this system or user can't.
+    std::function<bool(const fs::path& path)> make;
+    std::function<bool(const fs::path& path)> isIt;
+};
+
+const SpecialEntry fifo{"Fifo",
+                        [](const fs::path& path) { return mkfifo(path.c_str(), 0666) == 0; },
+                        [](const fs::path& path) { return fs::is_fifo(path); }};
+// A node of the null device: harmless should it be written after all.
+const SpecialEntry device{
+    "Device",
+    [](const fs::path& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+    [](const fs::path& path) { return fs::is_character_file(path); }};
+
+struct DerivedNameCase {
+    const char* name;
+    OBJConsumerOptions::OutputType mode;
+    // Where the entry is put, and the OBJ file the part would be written to.
+    const char* entry;
+    const char* obj;
+    const SpecialEntry* special;
+};
+
+class SpecialFileAtADerivedName : public ExportFault,
+                                  public ::testing::WithParamInterface<DerivedNameCase> {};
+
+// The MTL library's name and a part's file names are made up by the plug-in,
+// so a FIFO or device there was put by someone else: it is refused before it
+// is opened (a FIFO would block the export until somebody read it, a device
+// would be written over), and the earlier export is not touched.
+TEST_P(SpecialFileAtADerivedName, IsRefusedWithoutBeingOpened) {
+    const DerivedNameCase& derived = GetParam();
+    options.SetFileSaveMode(derived.mode);
+    const fs::path entry = out / derived.entry;
+    if (!derived.special->make(entry)) {
+        GTEST_SKIP() << "can't make a " << derived.special->name << " here";
+    }
+    const fs::path obj = out / derived.obj;
+    if (obj != entry) {
+        WriteFile(obj, "earlier export\n");
+    }
+    MakeConsumer(out / "model.obj");
+    Begin();
+
+    auto consumed = std::async(std::launch::async, [&] {
+        ExpectCannotWrite([&] { ConsumePart(0); }, entry, "it is not a regular file");
+    });
+    int reader = -1;
+    if (consumed.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        // The writer waits for a reader of the FIFO: this one releases it,
+        // and stays open until the writer is done.
+        ADD_FAILURE() << "the consumer is waiting on " << entry;
+        reader = open(entry.c_str(), O_RDONLY | O_NONBLOCK);
+    }
+    consumed.get();
+    if (reader >= 0) {
+        close(reader);
+    }
+    EXPECT_TRUE(derived.special->isIt(entry)) << entry;
+    if (obj != entry) {
+        EXPECT_EQ(ReadFile(obj), "earlier export\n");
+    }
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
+    ExpectNoFileLeftOpen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportFault, SpecialFileAtADerivedName,
+    ::testing::Values(DerivedNameCase{"FifoAtTheMtl", OBJConsumerOptions::SingleFile, "model.mtl",
+                                      "model.obj", &fifo},
+                      DerivedNameCase{"DeviceAtTheMtl", OBJConsumerOptions::SingleFile, "model.mtl",
+                                      "model.obj", &device},
+                      DerivedNameCase{"FifoAtAPartsObj", OBJConsumerOptions::FilePerPart,
+                                      "model_Bracket.obj", "model_Bracket.obj", &fifo},
+                      DerivedNameCase{"DeviceAtAPartsObj", OBJConsumerOptions::FilePerPart,
+                                      "model_Bracket.obj", "model_Bracket.obj", &device},
+                      DerivedNameCase{"FifoAtAPartsMtl", OBJConsumerOptions::FilePerPart,
+                                      "model_Bracket.mtl", "model_Bracket.obj", &fifo}),
+    [](const ::testing::TestParamInfo<DerivedNameCase>& info) { return info.param.name; });
+
+// The path the user gave may be a FIFO on purpose, another program reading
+// the export as it is written: it is written in place, and its library
+// beside it as a file.
+TEST_F(ExportFault, FifoAtTheOutputPathIsWrittenInPlace) {
+    const fs::path obj = out / "model.obj";
+    ASSERT_EQ(mkfifo(obj.c_str(), 0666), 0);
+    auto read = std::async(std::launch::async, [&] { return ReadFile(obj); });
+    MakeConsumer(obj);
+    EXPECT_NO_THROW(scene.Translate(*consumer));
+    consumer.reset();
+
+    if (read.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        // Nothing opened the FIFO for writing: this writer ends the read.
+        ADD_FAILURE() << "the export never wrote into " << obj;
+        close(open(obj.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    const std::string written = read.get();
+    EXPECT_EQ(written.rfind("# WaveFront *.obj file", 0), 0u) << written;
+    EXPECT_THAT(written, HasSubstr("mtllib model.mtl\n"));
+    EXPECT_THAT(written, ::testing::EndsWith("# 1 groups\n"));
+    EXPECT_TRUE(fs::is_fifo(obj));
+    EXPECT_THAT(CheckMtlFile(out / "model.mtl"), ::testing::IsEmpty());
+    EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("newmtl Oak\n"));
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
+}
+#endif
 
 TEST_F(ExportFault, UnreadableImageThrowsAndLeavesNoCopy) {
     const fs::path image = sources / "locked.png";

@@ -10,6 +10,11 @@ namespace orvex_test {
 
 void ExpectCannotWrite(const std::function<void()>& action, const std::filesystem::path& path,
                        int errorNumber) {
+    ExpectCannotWrite(action, path, std::generic_category().message(errorNumber));
+}
+
+void ExpectCannotWrite(const std::function<void()>& action, const std::filesystem::path& path,
+                       const std::string& reason) {
     const auto error = Thrown<Orvex::FileException>(action);
     if (!error) {
         return;
@@ -17,8 +22,7 @@ void ExpectCannotWrite(const std::function<void()>& action, const std::filesyste
     EXPECT_EQ(error->ErrorCode(), Orvex::FileErrorCannotWrite);
     EXPECT_EQ(error->Reporter(), Orvex::ComponentRoleConsumer);
     EXPECT_EQ(Orvex::UTF8String(error->FileName()).Str(), path.string());
-    EXPECT_EQ(std::string(error->what()), "cannot write file '" + path.string() +
-                                              "': " + std::generic_category().message(errorNumber));
+    EXPECT_EQ(std::string(error->what()), "cannot write file '" + path.string() + "': " + reason);
 }
 
 } // namespace orvex_test

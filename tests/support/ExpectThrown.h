@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <typeinfo>
 
 namespace orvex_test {
@@ -37,5 +38,8 @@ template <typename Expected> std::optional<Expected> Thrown(const std::function<
 // "cannot write file '<path>': <the system's text for errorNumber>".
 void ExpectCannotWrite(const std::function<void()>& action, const std::filesystem::path& path,
                        int errorNumber);
+// The same with the consumer's own reason for the text's end.
+void ExpectCannotWrite(const std::function<void()>& action, const std::filesystem::path& path,
+                       const std::string& reason);
 
 } // namespace orvex_test

@@ -1,10 +1,15 @@
 #include "ExportTest.h"
 
+#include "FailingMesh.h"
 #include "FileException.h"
+#include "OutputCheck.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -129,6 +134,8 @@ TEST_F(ObjFileWriter, FullDiskIsReportedAndNotCounted) {
         large.AddVertex(i, -i, i * 0.5);
     }
     Store();
+    // The path the user gave, so the device is written in place.
+    consumer.outputPath = UTF16String(UTF8String("/dev/full"));
     for (IPolygonMesh* mesh : std::vector<IPolygonMesh*>{&small, &large}) {
         consumer.sceneCache->pendingMeshes = {mesh};
         const std::string message =
@@ -138,16 +145,84 @@ TEST_F(ObjFileWriter, FullDiskIsReportedAndNotCounted) {
     }
 }
 
-// An MTL file that can't be written throws with its own path, after the OBJ
-// file was completed and counted.
-TEST_F(ObjFileWriter, MtlFailureLeavesTheObjFileCompleteAndCounted) {
-    std::filesystem::create_directory(dir.Path() / "model.mtl");
+// A device at a name other than the output path is no file for this export
+// to write: it is refused before it is opened, and nothing counts.
+TEST_F(ObjFileWriter, DeviceAtAnotherPathThanTheOutputPathIsRefused) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    Store();
+    const std::string message =
+        ExpectFileException([&] { consumer.WriteObjFile("/dev/full"); }, "/dev/full");
+    EXPECT_THAT(message, HasSubstr("it is not a regular file"));
+    EXPECT_EQ(consumer.filesWritten, 0);
+}
+
+// A render style whose host fails once the MTL file is being written.
+class StyleFailingInTheMtl : public MemoryRenderStyle {
+public:
+    using MemoryRenderStyle::MemoryRenderStyle;
+    IsValueSpecifiedEnum Opacity(double&) const override {
+        throw orvex_test::HostReadError("style data can't be read");
+    }
+};
+
+struct MtlFailure {
+    const char* name;
+    // Makes the MTL file fail; runs in the test's folder.
+    std::function<void(const std::filesystem::path& folder)> prepare;
+    // The text of what is thrown, and the path a FileException names.
+    const char* what;
+    const char* path;
+};
+
+class MtlFailureCase : public ObjFileWriter, public ::testing::WithParamInterface<MtlFailure> {};
+
+// The OBJ file and its MTL file are committed together: when the MTL file
+// can't be opened, or fails while it is written, the earlier pair stays as it
+// was, no temporary file is left, and nothing counts.
+TEST_P(MtlFailureCase, KeepsTheEarlierPairAndCountsNothing) {
+    const MtlFailure& failure = GetParam();
+    scene.styles.push_back(std::make_unique<StyleFailingInTheMtl>("failing", L"Failing"));
+    MemoryPolygonMesh& mesh = AddTriangle(scene, "t");
+    mesh.renderStyleIds.AddWithUniquenessCheck("failing");
+    Store();
+    orvex_test::WriteFile(dir.Path() / "model.obj", "earlier export\n");
+    failure.prepare(dir.Path());
     consumer.usesMaterials = true;
-    const std::string path = dir.File("model.obj");
-    ExpectFileException([&] { Write({}); }, dir.File("model.mtl"));
-    EXPECT_EQ(ReadFile(path), std::string(objHeader) + "mtllib model.mtl\n\n");
-    EXPECT_EQ(consumer.filesWritten, 1);
+
+    try {
+        Write({&mesh});
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const FileException& error) {
+        EXPECT_EQ(UTF8String(error.FileName()).Str(), dir.File(failure.path));
+        EXPECT_THAT(error.what(), HasSubstr(failure.what));
+    } catch (const Exception& error) {
+        EXPECT_STREQ(failure.path, "");
+        EXPECT_THAT(error.what(), HasSubstr(failure.what));
+    }
+    EXPECT_EQ(ReadFile(dir.Path() / "model.obj"), "earlier export\n");
+    if (std::filesystem::is_regular_file(dir.Path() / "model.mtl")) {
+        EXPECT_EQ(ReadFile(dir.Path() / "model.mtl"), "earlier library\n");
+    }
+    EXPECT_THAT(orvex_test::TemporaryFiles(dir.Path()), ::testing::IsEmpty());
+    EXPECT_EQ(consumer.filesWritten, 0);
     EXPECT_TRUE(consumer.currentMaterialId.IsEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ObjFileWriter, MtlFailureCase,
+    ::testing::Values(MtlFailure{"MtlIsAFolder",
+                                 [](const std::filesystem::path& folder) {
+                                     std::filesystem::create_directory(folder / "model.mtl");
+                                 },
+                                 "Is a directory", "model.mtl"},
+                      MtlFailure{"HostFailsWhileTheMtlIsWritten",
+                                 [](const std::filesystem::path& folder) {
+                                     orvex_test::WriteFile(folder / "model.mtl",
+                                                           "earlier library\n");
+                                 },
+                                 "style data can't be read", ""}),
+    [](const ::testing::TestParamInfo<MtlFailure>& info) { return std::string(info.param.name); });
 
 } // namespace
