@@ -36,6 +36,9 @@ boost::system::error_code CopyByBlocks(const boost::filesystem::path& from,
     if (!in) {
         return make_error_code(boost::system::errc::io_error);
     }
+    // Allocated before the file is made, which nothing may leave behind.
+    constexpr std::streamsize blockSize = 64 * 1024;
+    std::vector<char> block(blockSize);
     FilePtr out(HostPathText(to), "wx");
     if (out == nullptr) {
         return boost::system::error_code(out.OpenError(), boost::system::generic_category());
@@ -51,8 +54,6 @@ boost::system::error_code CopyByBlocks(const boost::filesystem::path& from,
         boost::filesystem::permissions(
             to, image.permissions() & made.permissions() & boost::filesystem::all_all, ignored);
     }
-    constexpr std::streamsize blockSize = 64 * 1024;
-    std::vector<char> block(blockSize);
     bool copied = true;
     while (copied && in) {
         in.read(block.data(), blockSize);
