@@ -495,5 +495,20 @@ TEST(BatchTest, OutDirRefusesWhatMakeManifestRefuses) {
     }
 }
 
+// A manifest over one of the models it lists would destroy it: refused with
+// the status of an output that can't be written, and the model stays.
+TEST(BatchTest, ManifestOutOverAModelIsRefused) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    fs::create_directory(in);
+    WriteFile(in / "c.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    Program program(temp.Path(), {"--out-dir", temp.File("out"), "--manifest-out",
+                                  (in / "c.obj").string(), in.string()});
+    EXPECT_EQ(program.Wait(), 3);
+    EXPECT_THAT(program.Err(), HasSubstr("cannot write the manifest '" + (in / "c.obj").string() +
+                                         "': it is the model '"));
+    EXPECT_EQ(ReadFile(in / "c.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+}
+
 } // namespace
 } // namespace orvex_test

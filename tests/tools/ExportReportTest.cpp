@@ -9,12 +9,16 @@
 #include <nlohmann/json.hpp>
 
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <csignal>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 namespace orvex_test {
 namespace {
@@ -348,6 +352,155 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing-texture", "texture 'wood.png' of material 'wood' not found", 4,
                     "textured.mtl", "newmtl wood\nmap_Kd wood.png\n"}),
     [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
+
+// A textured model of one part, "Box", as c.obj with c.mtl and tex.png.
+void WriteTexturedModel(const fs::path& folder) {
+    WriteFile(folder / "c.obj", "mtllib c.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\n"
+                                "vt 1 1\no Box\nusemtl m\nf 1/1 2/2 3/3\n");
+    WriteFile(folder / "c.mtl", "newmtl m\nKd 1 0 0\nmap_Kd tex.png\n");
+    WriteFile(folder / "tex.png", "\x89PNG\r\n\x1a\n-the-image-");
+}
+
+// A report over the model, a file it reads or a file the export writes
+// would destroy it: the run is refused before anything is written, and the
+// report goes nowhere.
+struct ReportClashCase {
+    const char* name;
+    // Relative to the test's folder; "r.json" is made a link to linkTo when
+    // that is set.
+    const char* report;
+    bool perPart;
+    const char* reason;
+    const char* linkTo = nullptr;
+};
+
+void PrintTo(const ReportClashCase& clash, std::ostream* os) {
+    *os << clash.name;
+}
+
+class ReportTargetClash : public ::testing::TestWithParam<ReportClashCase> {};
+
+TEST_P(ReportTargetClash, ReportOverTheRunsOwnFilesIsRefused) {
+    const ReportClashCase& param = GetParam();
+    TempDir temp;
+    WriteTexturedModel(temp.Path());
+    // An earlier, empty texture folder, which the export copies into.
+    fs::create_directory(temp.Path() / "out");
+    fs::create_directory(temp.Path() / "out_1");
+    if (param.linkTo != nullptr) {
+        if (!SymlinksAvailable()) {
+            GTEST_SKIP() << "no symbolic links here";
+        }
+        fs::create_symlink(param.linkTo, temp.Path() / param.report);
+    }
+    std::vector<std::string> arguments = {"--report", temp.File(param.report), temp.File("c.obj"),
+                                          temp.File("out.obj")};
+    if (param.perPart) {
+        arguments.push_back("--per-part");
+    }
+    const ExportRun run = RunExport(arguments);
+
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("error: cannot write the report '" + temp.File(param.report) +
+                                   "': " + param.reason));
+    EXPECT_THAT(run.out, IsEmpty());
+    EXPECT_EQ(ReadFile(temp.Path() / "c.mtl"), "newmtl m\nKd 1 0 0\nmap_Kd tex.png\n");
+    EXPECT_EQ(ReadFile(temp.Path() / "tex.png"), "\x89PNG\r\n\x1a\n-the-image-");
+    EXPECT_THAT(ReadFile(temp.Path() / "c.obj"), ::testing::StartsWith("mtllib c.mtl\n"));
+    // Nothing was written, the report least of all.
+    std::set<fs::path> left = {temp.Path() / "c.obj", temp.Path() / "c.mtl",
+                               temp.Path() / "tex.png", temp.Path() / "out", temp.Path() / "out_1"};
+    if (param.linkTo != nullptr) {
+        left.insert(temp.Path() / param.report);
+    }
+    EXPECT_EQ(FilesBelow(temp.Path()), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportReport, ReportTargetClash,
+    ::testing::Values(
+        ReportClashCase{"TheModel", "c.obj", false, "it is the model being read"},
+        ReportClashCase{"ALinkToTheModel", "r.json", false, "it is the model being read", "c.obj"},
+        ReportClashCase{"TheModelsMtl", "c.mtl", false, "it is a file the model reads, '"},
+        ReportClashCase{"TheModelsTexture", "tex.png", false, "it is a file the model reads, '"},
+        ReportClashCase{"Output", "out.obj", false, "it is OUTPUT"},
+        ReportClashCase{"OutputsMtl", "out.mtl", false, "it is OUTPUT's MTL file '"},
+        ReportClashCase{"ATextureCopy", "out/tex.png", false,
+                        "it is in a folder the textures are copied to, '"},
+        ReportClashCase{"InANumberedTextureFolder", "out_1/r.json", false,
+                        "it is in a folder the textures are copied to, '"},
+        ReportClashCase{"APartFile", "out_Box.obj", true, "it could be one of the part files '"}),
+    [](const ::testing::TestParamInfo<ReportClashCase>& info) {
+        return std::string(info.param.name);
+    });
+
+// Names that only look like the run's files take the report.
+TEST(ReportTargetClash, LookAlikesTakeTheReport) {
+    TempDir temp;
+    WriteTexturedModel(temp.Path());
+    for (const char* report : {"out_Box.obj", "out.obj.json", "outer/r.json"}) {
+        SCOPED_TRACE(report);
+        fs::create_directories((temp.Path() / report).parent_path());
+        const ExportRun run = RunExport(
+            {"--quiet", "--report", temp.File(report), temp.File("c.obj"), temp.File("out.obj")});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadReport(temp.Path() / report)["status"], "exported");
+    }
+}
+
+#if !defined(_WIN32)
+// A report through a link replaces the file the link leads to and leaves
+// the link; a pipe or a device (what /dev/stdout is) is written in place,
+// not replaced by a regular file; an earlier report keeps its permissions.
+TEST(ExportReport, ReportTargetLinksPipesAndDevicesStay) {
+    TempDir temp;
+    fs::create_directory(temp.Path() / "real");
+    WriteFile(temp.Path() / "real" / "report.json", "earlier");
+    fs::permissions(temp.Path() / "real" / "report.json",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("real/report.json", temp.Path() / "file-link");
+    fs::create_symlink("/dev/null", temp.Path() / "device-link");
+    ASSERT_EQ(mkfifo(temp.File("pipe").c_str(), 0600), 0);
+    fs::create_symlink("pipe", temp.Path() / "pipe-link");
+
+    ExportRun run = RunExport({"--quiet", "--report", temp.File("file-link"),
+                               TestModel("PLY/cube.ply"), temp.File("cube.obj")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(temp.Path() / "file-link"));
+    EXPECT_EQ(ReadReport(temp.Path() / "real" / "report.json")["status"], "exported");
+    EXPECT_EQ(fs::status(temp.Path() / "real" / "report.json").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    run = RunExport({"--quiet", "--report", temp.File("device-link"), TestModel("PLY/cube.ply"),
+                     temp.File("cube.obj")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(temp.Path() / "device-link"));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    std::string piped;
+    std::thread reader([&] { piped = ReadFile(temp.Path() / "pipe"); });
+    run = RunExport({"--quiet", "--report", temp.File("pipe-link"), TestModel("PLY/cube.ply"),
+                     temp.File("cube.obj")});
+    // A run that left the pipe alone would leave the reader waiting for a
+    // writer.
+    const int unblock = open(temp.File("pipe").c_str(), O_WRONLY | O_NONBLOCK);
+    if (unblock >= 0) {
+        close(unblock);
+    }
+    reader.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_symlink(temp.Path() / "pipe-link"));
+    EXPECT_TRUE(fs::is_fifo(temp.Path() / "pipe"));
+    ASSERT_EQ(Lines(piped).size(), 1u) << piped;
+    EXPECT_EQ(json::parse(piped)["status"], "exported");
+    // No temporary file of a report is left.
+    EXPECT_EQ(FilesBelow(temp.Path()),
+              (std::set<fs::path>{temp.Path() / "real", temp.Path() / "real" / "report.json",
+                                  temp.Path() / "file-link", temp.Path() / "device-link",
+                                  temp.Path() / "pipe", temp.Path() / "pipe-link",
+                                  temp.Path() / "cube.obj", temp.Path() / "cube.mtl"}));
+}
+#endif
 
 #if !defined(_WIN32)
 // The real program, which leaves a successful export without tearing it

@@ -44,7 +44,9 @@
 #include <ctime>
 #include <iomanip>
 #include <locale>
+#include <memory>
 #include <new>
+#include <set>
 #include <sstream>
 
 namespace orvex_export {
@@ -78,7 +80,23 @@ struct RunState {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     // Whole seconds, as file times are compared.
     std::time_t startTime = std::time(nullptr);
+    // What the model read goes through this, once it is made.
+    std::shared_ptr<ConfinedIOSystem> files;
+    // Set when the report's path is refused: nothing is written there.
+    bool reportRefused = false;
 };
+
+// Refuses a report that would replace the model, a file it read or one the
+// export writes, before anything is written.
+void CheckReportTarget(const CommandLine& commandLine, RunState& run) {
+    try {
+        OutputPathCheck::ReportTarget(commandLine,
+                                      run.files ? run.files->FilesRead() : std::set<fs::path>());
+    } catch (const OutputError&) {
+        run.reportRefused = true;
+        throw;
+    }
+}
 
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -173,10 +191,13 @@ int Finish(const CommandLine& commandLine, RunState& run, int status, std::ostre
         out << report.JsonLine() << std::flush;
         return status;
     }
-    if (commandLine.report.empty()) {
+    if (commandLine.report.empty() || run.reportRefused) {
         return status;
     }
     try {
+        // Again, for a run that failed before the files the model read were
+        // checked.
+        CheckReportTarget(commandLine, run);
         report.Write(commandLine.report);
     } catch (const OutputError& error) {
         err << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
@@ -192,6 +213,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     std::ostream& summaryOut = commandLine.reportToStandardOutput ? err : out;
     ProgressLine line(progress);
     OutputPathCheck::BeforeImport(commandLine);
+    CheckReportTarget(commandLine, run);
     WarnOfLeftovers(err, commandLine, run);
 
     // The host's part: options and consumer first, then the model shaped as
@@ -213,6 +235,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     // Everything the model reads goes through this, the model included.
     const auto files =
         std::make_shared<ConfinedIOSystem>(commandLine.input, commandLine.textureRoots);
+    run.files = files;
     const auto warnRefusals = [&] {
         for (const std::string& refusal : files->Refusals()) {
             Warn(err, run, ExportWarning{"refused-file", refusal, run.input, true});
@@ -278,6 +301,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     }
     InterruptibleMesh::ThrowIfInterrupted();
     OutputPathCheck::AfterImport(commandLine, files->FilesRead());
+    CheckReportTarget(commandLine, run);
     run.report.conversionSeconds = SecondsSince(phaseStart);
 
     run.phase = RunState::Phase::Writing;

@@ -84,6 +84,85 @@ void CheckWritesSpare(const CommandLine& commandLine, const fs::path& read, cons
     }
 }
 
+// Whether a and b name one file: the same file when both exist, or else the
+// same path once the links of the folders that exist are resolved (a file
+// the export is about to create).
+bool SamePath(const fs::path& a, const fs::path& b) {
+    boost::system::error_code error;
+    const bool aExists = fs::exists(a, error);
+    const bool bExists = fs::exists(b, error);
+    if (aExists && bExists) {
+        return fs::equivalent(a, b, error) && !error;
+    }
+    if (aExists || bExists) {
+        return false;
+    }
+    const fs::path aResolved = fs::weakly_canonical(fs::absolute(a), error);
+    if (error) {
+        return false;
+    }
+    const fs::path bResolved = fs::weakly_canonical(fs::absolute(b), error);
+    return !error && aResolved == bResolved;
+}
+
+// Whether file lies directly in folder.
+bool InFolder(const fs::path& file, const fs::path& folder) {
+    boost::system::error_code error;
+    const fs::path parent = fs::absolute(file).parent_path();
+    return fs::is_directory(parent, error) && fs::is_directory(folder, error) &&
+           fs::equivalent(parent, folder, error) && !error;
+}
+
+// Whether name is one the plug-in may give a texture folder of output: the
+// first candidate's, or that followed by "_" and a number.
+bool TextureFolderName(const fs::path& output, const std::string& name) {
+    const Orvex::UTF16String outputName(Orvex::UTF8String(Utf8FromPath(output.filename())));
+    const std::string first = Orvex::UTF8String(Orvex::TextureFolderCandidate(outputName, 0)).Str();
+    if (name == first) {
+        return true;
+    }
+    if (name.size() <= first.size() + 1 || name.compare(0, first.size() + 1, first + "_") != 0) {
+        return false;
+    }
+    return name.find_first_not_of("0123456789", first.size() + 1) == std::string::npos;
+}
+
+// Why the report can't go to report, or nothing: which of the export's own
+// files it would replace.
+std::string ReportClash(const CommandLine& commandLine, const fs::path& report,
+                        const fs::path& output) {
+    if (SamePath(report, output)) {
+        return "it is OUTPUT";
+    }
+    const std::string outputName = Utf8FromPath(output.filename());
+    const std::string mtlName = Orvex::MtlPath(Orvex::UTF8String(outputName)).Str();
+    if (SamePath(report, output.parent_path() / PathFromUtf8(mtlName))) {
+        return "it is OUTPUT's MTL file " + Quoted(ShownFolder(commandLine.output) + mtlName);
+    }
+    const fs::path folder = fs::absolute(report).parent_path();
+    if (InFolder(folder, output.parent_path()) &&
+        TextureFolderName(output, Utf8FromPath(folder.filename()))) {
+        return "it is in a folder the textures are copied to, " + Quoted(folder);
+    }
+    if (!commandLine.perPart || !InFolder(report, output.parent_path())) {
+        return std::string();
+    }
+    const std::string reportName = Utf8FromPath(report.filename());
+    if (!EndsWithIgnoringCase(reportName, ".obj") && !EndsWithIgnoringCase(reportName, ".mtl")) {
+        return std::string();
+    }
+    const std::string prefix = outputName.substr(0, Orvex::PartSuffixPosition(outputName));
+    const std::string mtlPrefix = Orvex::MtlNameStem(Orvex::UTF8String(prefix)).Str();
+    for (const std::string& start : {prefix + "_", mtlPrefix + "_"}) {
+        if (reportName.compare(0, start.size(), start) == 0) {
+            return "it could be one of the part files " +
+                   Quoted(ShownFolder(commandLine.output) + start + "<part>.obj") +
+                   " or their MTL files";
+        }
+    }
+    return std::string();
+}
+
 } // namespace
 
 void OutputPathCheck::BeforeImport(const CommandLine& commandLine) {
@@ -119,6 +198,34 @@ void OutputPathCheck::AfterImport(const CommandLine& commandLine,
     const fs::path output = fs::absolute(commandLine.output);
     for (const fs::path& read : filesRead) {
         CheckWritesSpare(commandLine, read, output, "a file the model reads, " + Quoted(read));
+    }
+}
+
+void OutputPathCheck::ReportTarget(const CommandLine& commandLine,
+                                   const std::set<fs::path>& filesRead) {
+    const fs::path& report = commandLine.report;
+    if (report.empty()) {
+        return;
+    }
+    boost::system::error_code error;
+    const fs::file_type type = fs::status(report, error).type();
+    if (type == fs::fifo_file || type == fs::character_file) {
+        return;
+    }
+    const auto refuse = [&report](const std::string& reason) {
+        throw OutputError("cannot write the report " + Quoted(report) + ": " + reason);
+    };
+    if (SamePath(report, commandLine.input)) {
+        refuse("it is the model being read");
+    }
+    for (const fs::path& read : filesRead) {
+        if (SamePath(report, read)) {
+            refuse("it is a file the model reads, " + Quoted(read));
+        }
+    }
+    const std::string clash = ReportClash(commandLine, report, fs::absolute(commandLine.output));
+    if (!clash.empty()) {
+        refuse(clash);
     }
 }
 

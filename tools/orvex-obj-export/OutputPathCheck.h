@@ -21,6 +21,13 @@ public:
     // written: every file they read (material libraries, buffers, images).
     static void AfterImport(const CommandLine& commandLine,
                             const std::set<boost::filesystem::path>& filesRead);
+    // The --report file, when one is given, is none of the files the export
+    // writes (OUTPUT, its MTL file, part files, or anything in a texture
+    // folder of OUTPUT's) nor the model or any of filesRead (the files the
+    // model has read so far). Throws OutputError "cannot write the report
+    // '<path>': it is ...". A pipe or a device passes: it is written in place.
+    static void ReportTarget(const CommandLine& commandLine,
+                             const std::set<boost::filesystem::path>& filesRead);
 };
 
 } // namespace orvex_export

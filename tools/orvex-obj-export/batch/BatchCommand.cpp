@@ -441,6 +441,21 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
     return status;
 }
 
+// The manifest replaces none of the models it lists (a pipe or a device is
+// written in place, and is none of them).
+void CheckManifestTarget(const fs::path& manifest, const std::vector<ManifestEntry>& entries) {
+    boost::system::error_code error;
+    if (!fs::is_regular_file(manifest, error)) {
+        return;
+    }
+    for (const ManifestEntry& entry : entries) {
+        if (fs::equivalent(manifest, entry.input, error) && !error) {
+            throw OutputError("cannot write the manifest " + Quoted(manifest) +
+                              ": it is the model " + Quoted(entry.input));
+        }
+    }
+}
+
 } // namespace
 
 unsigned BatchCommand::WorkerWriterThreads(unsigned hardwareThreads, std::size_t jobs,
@@ -461,6 +476,7 @@ int BatchCommand::Run(const CommandLine& commandLine, const fs::path& workerProg
             err << programName << ": warning: " << Printable(warning) << "\n";
         }
         if (!commandLine.manifestOut.empty()) {
+            CheckManifestTarget(commandLine.manifestOut, entries);
             WriteWholeFile(commandLine.manifestOut, ManifestText(entries), "manifest");
             return 0;
         }
