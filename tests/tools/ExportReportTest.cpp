@@ -193,6 +193,42 @@ TEST(ExportReport, PathsThatAreNoUtf8AreReplacedNotThrown) {
     EXPECT_EQ(report["input"], temp.File("cube-\xEF\xBF\xBD.ply"));
 }
 
+// The plug-in names its files from OUTPUT as Unicode text, so an OUTPUT
+// whose bytes are no UTF-8 would be written under another name (U+FFFD for
+// each such byte) while the summary counted nothing: it is refused as a
+// usage error before anything is written, its bytes shown escaped.
+TEST(ExportReport, OutputThatIsNoUtf8IsRefusedBeforeAnythingIsWritten) {
+    TempDir temp;
+    fs::create_directory(temp.Path() / "d\xFF");
+    const struct {
+        const char* output;
+        const char* shown;
+    } cases[] = {
+        {"caf\xE9.obj", "caf\\xE9.obj"},
+        {"d\xFF/out.obj", "d\\xFF/out.obj"},
+        {"cut\xC3.obj", "cut\\xC3.obj"},
+        {"surrogate\xED\xA0\x80.obj", "surrogate\\xED\\xA0\\x80.obj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const ExportRun run = RunExport(
+            {"--report", temp.File("report.json"), TestModel("PLY/cube.ply"), temp.File(c.output)});
+        EXPECT_EQ(run.status, 2);
+        EXPECT_THAT(run.err, HasSubstr("orvex-obj-export: OUTPUT '" + temp.File(c.shown) +
+                                       "' is not valid UTF-8"));
+        EXPECT_EQ(FilesBelow(temp.Path()), std::set<fs::path>{temp.Path() / "d\xFF"});
+    }
+}
+
+// The report's own path is no text to the plug-in: its bytes are kept.
+TEST(ExportReport, ReportPathThatIsNoUtf8IsWrittenAsGiven) {
+    TempDir temp;
+    const ExportRun run = RunExport(
+        {"--report", temp.File("r\xE9.json"), TestModel("PLY/cube.ply"), temp.File("cube.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadReport(temp.Path() / "r\xE9.json")["status"], "exported");
+}
+
 // Each way a run fails has its status, and its report says why.
 struct FailedRun {
     const char* name;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "PathText.h"
+#include "Terminal.h"
 #include "UsageError.h"
 
 #include <CLI/CLI.hpp>
@@ -467,6 +468,15 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
     }
     if (commandLine.outDir.empty()) {
         const std::string output = Utf8FromPath(commandLine.output);
+        // The plug-in takes the output path as Unicode text and names every
+        // file it writes from it: bytes that are no UTF-8 (a name unpacked
+        // from an old archive) would become U+FFFD, and the files would land
+        // under another name.
+        if (!IsUtf8(output)) {
+            throw UsageError("OUTPUT '" + Printable(output) +
+                             "' is not valid UTF-8; the files written are named in Unicode, so "
+                             "give OUTPUT a name in UTF-8");
+        }
         if (!EndsInObj(output)) {
             throw UsageError("OUTPUT must be a path ending in .obj, not '" + output + "'");
         }

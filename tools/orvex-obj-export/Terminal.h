@@ -15,4 +15,8 @@ bool IsTerminal(std::FILE* stream);
 // window or send any other escape sequence. Everything else is kept.
 std::string Printable(const std::string& text);
 
+// Whether text is well-formed UTF-8 throughout (no overlong forms, no
+// surrogates, nothing past U+10FFFF).
+bool IsUtf8(const std::string& text);
+
 } // namespace orvex_export
