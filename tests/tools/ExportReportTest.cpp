@@ -1,6 +1,7 @@
 // What the exporter tells programs: the --report record, read back with
 // nlohmann-json, and the exit status by cause.
 #include "ExportRun.h"
+#include "FileSizeLimit.h"
 #include "InterruptSignals.h"
 #include "TempDir.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <set>
@@ -42,6 +44,14 @@ std::set<fs::path> FilesBelow(const fs::path& folder) {
         files.insert(entry.path());
     }
     return files;
+}
+
+// A textured model of one part, "Box", as c.obj with c.mtl and tex.png.
+void WriteTexturedModel(const fs::path& folder) {
+    WriteFile(folder / "c.obj", "mtllib c.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\n"
+                                "vt 1 1\no Box\nusemtl m\nf 1/1 2/2 3/3\n");
+    WriteFile(folder / "c.mtl", "newmtl m\nKd 1 0 0\nmap_Kd tex.png\n");
+    WriteFile(folder / "tex.png", "\x89PNG\r\n\x1a\n-the-image-");
 }
 
 // Every file and folder the run left in the output folder is listed once,
@@ -307,6 +317,36 @@ TEST(ExportReport, ReportThatCantBeWrittenIsAnOutputFailure) {
               (std::set<fs::path>{temp.Path() / "cube.obj", temp.Path() / "cube.mtl"}));
 }
 
+// The files of an earlier export to the same OUTPUT, whatever their time
+// stamps say (the same second, a clock ahead, a file system that counts in
+// two seconds), are not what a run that failed while writing wrote.
+TEST(ExportReport, FailedRunListsNoFilesOfAnEarlierExport) {
+    TempDir temp;
+    WriteTexturedModel(temp.Path());
+    ExportRun run =
+        RunExport({"--report", temp.File("report.json"), temp.File("c.obj"), temp.File("out.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(ReadReport(temp.Path() / "report.json")["files"].size(), 4u);
+    const auto later = fs::file_time_type::clock::now() + std::chrono::hours(1);
+    for (const fs::path& file :
+         {temp.Path() / "out.obj", temp.Path() / "out.mtl", temp.Path() / "out" / "tex.png"}) {
+        fs::last_write_time(file, later);
+    }
+    {
+        const FileSizeLimit limit(100);
+        if (!limit.Active()) {
+            GTEST_SKIP() << "this system can't limit the size of files";
+        }
+        // The report goes to standard output, past the limit.
+        run = RunExport({"--report", "-", temp.File("c.obj"), temp.File("out.obj")});
+    }
+    EXPECT_EQ(run.status, 3) << run.err;
+    const json report = json::parse(run.out);
+    EXPECT_EQ(report["status"], "failed");
+    EXPECT_EQ(report["files"], json::array());
+    EXPECT_EQ(report["bytesWritten"], 0);
+}
+
 // Usage errors are 2 and write no report: the command line is what failed.
 TEST(ExportReport, UsageErrorWritesNoReport) {
     TempDir temp;
@@ -388,14 +428,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing-texture", "texture 'wood.png' of material 'wood' not found", 4,
                     "textured.mtl", "newmtl wood\nmap_Kd wood.png\n"}),
     [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
-
-// A textured model of one part, "Box", as c.obj with c.mtl and tex.png.
-void WriteTexturedModel(const fs::path& folder) {
-    WriteFile(folder / "c.obj", "mtllib c.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\n"
-                                "vt 1 1\no Box\nusemtl m\nf 1/1 2/2 3/3\n");
-    WriteFile(folder / "c.mtl", "newmtl m\nKd 1 0 0\nmap_Kd tex.png\n");
-    WriteFile(folder / "tex.png", "\x89PNG\r\n\x1a\n-the-image-");
-}
 
 // A report over the model, a file it reads or a file the export writes
 // would destroy it: the run is refused before anything is written, and the

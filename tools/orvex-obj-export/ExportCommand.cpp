@@ -11,6 +11,7 @@
 #include "ModelError.h"
 #include "OutputError.h"
 #include "OutputPathCheck.h"
+#include "OutputSnapshot.h"
 #include "PathText.h"
 #include "ProgressConsumer.h"
 #include "ProgressLine.h"
@@ -41,7 +42,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iomanip>
 #include <locale>
 #include <memory>
@@ -78,8 +78,8 @@ struct RunState {
     Phase phase = Phase::Checking;
     ExportReport report;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    // Whole seconds, as file times are compared.
-    std::time_t startTime = std::time(nullptr);
+    // The files in OUTPUT's way, taken just before the export writes.
+    OutputSnapshot before;
     // What the model read goes through this, once it is made.
     std::shared_ptr<ConfinedIOSystem> files;
     // Set when the report's path is refused: nothing is written there.
@@ -161,7 +161,7 @@ void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState
 void ListFilesWritten(const CommandLine& commandLine, RunState& run) {
     if (run.phase == RunState::Phase::Writing) {
         run.report.files =
-            FilesWritten(fs::absolute(commandLine.output), commandLine.perPart, run.startTime);
+            FilesWritten(fs::absolute(commandLine.output), commandLine.perPart, run.before);
     }
 }
 
@@ -304,6 +304,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     CheckReportTarget(commandLine, run);
     run.report.conversionSeconds = SecondsSince(phaseStart);
 
+    run.before = OutputSnapshot::Take(fs::absolute(commandLine.output));
     run.phase = RunState::Phase::Writing;
     phaseStart = std::chrono::steady_clock::now();
     ProgressConsumer progressConsumer(consumer, progress, scene.parts.size(), &line);

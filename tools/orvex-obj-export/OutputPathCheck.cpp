@@ -4,6 +4,7 @@
 #include "ModelError.h"
 #include "OutputError.h"
 #include "PathText.h"
+#include "TextureFolderName.h"
 
 #include "names/DerivedNames.h"
 
@@ -113,20 +114,6 @@ bool InFolder(const fs::path& file, const fs::path& folder) {
            fs::equivalent(parent, folder, error) && !error;
 }
 
-// Whether name is one the plug-in may give a texture folder of output: the
-// first candidate's, or that followed by "_" and a number.
-bool TextureFolderName(const fs::path& output, const std::string& name) {
-    const Orvex::UTF16String outputName(Orvex::UTF8String(Utf8FromPath(output.filename())));
-    const std::string first = Orvex::UTF8String(Orvex::TextureFolderCandidate(outputName, 0)).Str();
-    if (name == first) {
-        return true;
-    }
-    if (name.size() <= first.size() + 1 || name.compare(0, first.size() + 1, first + "_") != 0) {
-        return false;
-    }
-    return name.find_first_not_of("0123456789", first.size() + 1) == std::string::npos;
-}
-
 // Why the report can't go to report, or nothing: which of the export's own
 // files it would replace.
 std::string ReportClash(const CommandLine& commandLine, const fs::path& report,
@@ -141,7 +128,7 @@ std::string ReportClash(const CommandLine& commandLine, const fs::path& report,
     }
     const fs::path folder = fs::absolute(report).parent_path();
     if (InFolder(folder, output.parent_path()) &&
-        TextureFolderName(output, Utf8FromPath(folder.filename()))) {
+        IsTextureFolderName(output, Utf8FromPath(folder.filename()))) {
         return "it is in a folder the textures are copied to, " + Quoted(folder);
     }
     if (!commandLine.perPart || !InFolder(report, output.parent_path())) {

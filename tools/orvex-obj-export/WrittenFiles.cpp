@@ -16,15 +16,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-bool WrittenSince(const fs::path& file, std::time_t since) {
-    boost::system::error_code error;
-    if (!fs::is_regular_file(file, error)) {
-        return false;
-    }
-    const std::time_t written = fs::last_write_time(file, error);
-    return !error && written >= since;
-}
-
 std::uint64_t SizeOf(const fs::path& file) {
     boost::system::error_code error;
     const std::uintmax_t size = fs::file_size(file, error);
@@ -34,7 +25,7 @@ std::uint64_t SizeOf(const fs::path& file) {
 // The OBJ files of a per-part export: named as the plug-in names part files
 // (the output's file name with "_<part>" at PartSuffixPosition), and written
 // by this export.
-std::vector<fs::path> PartFiles(const fs::path& output, std::time_t since) {
+std::vector<fs::path> PartFiles(const fs::path& output, const OutputSnapshot& before) {
     const std::string name = Utf8FromPath(output.filename());
     const std::size_t suffixAt = Orvex::PartSuffixPosition(name);
     const std::string start = name.substr(0, suffixAt) + "_";
@@ -47,7 +38,7 @@ std::vector<fs::path> PartFiles(const fs::path& output, std::time_t since) {
         if (entryName.size() > start.size() + end.size() &&
             entryName.compare(0, start.size(), start) == 0 &&
             entryName.compare(entryName.size() - end.size(), end.size(), end) == 0 &&
-            WrittenSince(entry->path(), since)) {
+            before.Written(entry->path())) {
             parts.push_back(entry->path());
         }
     }
@@ -94,13 +85,14 @@ std::vector<std::string> MapPaths(const fs::path& mtl) {
 
 } // namespace
 
-std::vector<WrittenFile> FilesWritten(const fs::path& output, bool perPart, std::time_t since) {
+std::vector<WrittenFile> FilesWritten(const fs::path& output, bool perPart,
+                                      const OutputSnapshot& before) {
     std::vector<fs::path> objFiles;
-    if (WrittenSince(output, since)) {
+    if (before.Written(output)) {
         objFiles.push_back(output);
     }
     if (perPart) {
-        const std::vector<fs::path> parts = PartFiles(output, since);
+        const std::vector<fs::path> parts = PartFiles(output, before);
         objFiles.insert(objFiles.end(), parts.begin(), parts.end());
     }
 
@@ -115,14 +107,13 @@ std::vector<WrittenFile> FilesWritten(const fs::path& output, bool perPart, std:
             continue;
         }
         const fs::path mtl = obj.parent_path() / PathFromUtf8(libraries[0]);
-        if (!WrittenSince(mtl, since)) {
+        if (!before.Written(mtl)) {
             continue;
         }
         files.push_back(WrittenFile{"mtl", mtl, SizeOf(mtl)});
         for (const std::string& relative : MapPaths(mtl)) {
             const fs::path image = mtl.parent_path() / PathFromUtf8(relative);
-            boost::system::error_code error;
-            if (fs::is_regular_file(image, error)) {
+            if (before.Written(image)) {
                 images.insert(image);
                 if (textureFolder.empty()) {
                     textureFolder = image.parent_path();
