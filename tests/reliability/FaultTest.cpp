@@ -26,14 +26,19 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #if !defined(_WIN32)
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/sysmacros.h>
+#endif
 #endif
 
 namespace {
@@ -475,6 +480,10 @@ struct FolderObstacle {
     std::function<void(const fs::path& path, const fs::path& victim)> expectUnchanged;
 };
 
+std::ostream& operator<<(std::ostream& out, const FolderObstacle& obstacle) {
+    return out << obstacle.name;
+}
+
 class TextureFolderObstacle : public ExportFault,
                               public ::testing::WithParamInterface<FolderObstacle> {};
 
@@ -577,6 +586,39 @@ const SpecialEntry device{
     [](const fs::path& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
     [](const fs::path& path) { return fs::is_character_file(path); }};
 
+// A socket's entry stays in the folder after its socket is closed. It is
+// bound under a short name in the system's temporary folder (a socket's path
+// is at most about a hundred bytes long) and moved into place.
+bool MakeSocketEntry(const fs::path& path) {
+    const fs::path shortPath =
+        fs::temp_directory_path() / ("orvex-socket-" + std::to_string(getpid()));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (shortPath.native().size() >= sizeof(address.sun_path)) {
+        return false;
+    }
+    shortPath.native().copy(address.sun_path, shortPath.native().size());
+    const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (socketFd < 0) {
+        return false;
+    }
+    const bool bound =
+        bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    close(socketFd);
+    std::error_code error;
+    if (bound) {
+        fs::rename(shortPath, path, error);
+        if (error) {
+            fs::remove(shortPath, error);
+            return false;
+        }
+    }
+    return bound;
+}
+
+const SpecialEntry socketEntry{"Socket", MakeSocketEntry,
+                               [](const fs::path& path) { return fs::is_socket(path); }};
+
 struct DerivedNameCase {
     const char* name;
     OBJConsumerOptions::OutputType mode;
@@ -585,6 +627,10 @@ struct DerivedNameCase {
     const char* obj;
     const SpecialEntry* special;
 };
+
+std::ostream& operator<<(std::ostream& out, const DerivedNameCase& derived) {
+    return out << derived.name;
+}
 
 class SpecialFileAtADerivedName : public ExportFault,
                                   public ::testing::WithParamInterface<DerivedNameCase> {};
@@ -640,7 +686,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DerivedNameCase{"DeviceAtAPartsObj", OBJConsumerOptions::FilePerPart,
                                       "model_Bracket.obj", "model_Bracket.obj", &device},
                       DerivedNameCase{"FifoAtAPartsMtl", OBJConsumerOptions::FilePerPart,
-                                      "model_Bracket.mtl", "model_Bracket.obj", &fifo}),
+                                      "model_Bracket.mtl", "model_Bracket.obj", &fifo},
+                      DerivedNameCase{"SocketAtTheMtl", OBJConsumerOptions::SingleFile, "model.mtl",
+                                      "model.obj", &socketEntry}),
     [](const ::testing::TestParamInfo<DerivedNameCase>& info) { return info.param.name; });
 
 // The path the user gave may be a FIFO on purpose, another program reading

@@ -191,14 +191,22 @@ TEST_F(TextureCopy, EntriesInTheWayArePassedOver) {
     WriteFile(dir.Path() / "elsewhere.png", "linked");
     fs::create_symlink(dir.Path() / "elsewhere.png", folder / "linked.png");
     fs::create_symlink("nowhere.png", folder / "dangling.png");
+    // Written through, the copy would replace what the link points to.
+    WriteFile(dir.Path() / "keys", "somebody's keys");
+    fs::create_symlink(dir.Path() / "keys", folder / "keys.png");
 
     ASSERT_EQ(Consume(Texture("dir", Image("dir.png", "a"))), ConsumptionKeepsObject);
+    ASSERT_EQ(Consume(Texture("keys", Image("keys.png", "attacker's keys"))),
+              ConsumptionKeepsObject);
     ASSERT_EQ(Consume(Texture("linked", Image("linked.png", "linked"))), ConsumptionKeepsObject);
     ASSERT_EQ(Consume(Texture("dangling", Image("dangling.png", "d"))), ConsumptionKeepsObject);
 
     EXPECT_EQ(RelativePath("dir"), "model/dir_1.png");
     EXPECT_EQ(RelativePath("linked"), "model/linked_1.png");
     EXPECT_EQ(RelativePath("dangling"), "model/dangling_1.png");
+    EXPECT_EQ(RelativePath("keys"), "model/keys_1.png");
+    EXPECT_EQ(ReadFile(dir.Path() / "keys"), "somebody's keys");
+    EXPECT_EQ(ReadFile(folder / "keys_1.png"), "attacker's keys");
     EXPECT_EQ(ReadFile(dir.Path() / "elsewhere.png"), "linked");
     EXPECT_FALSE(fs::exists(dir.Path() / "nowhere.png"));
     EXPECT_FALSE(fs::exists(folder / "nowhere.png"));

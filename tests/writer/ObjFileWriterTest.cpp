@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -175,6 +176,10 @@ struct MtlFailure {
     const char* what;
     const char* path;
 };
+
+std::ostream& operator<<(std::ostream& out, const MtlFailure& failure) {
+    return out << failure.name;
+}
 
 class MtlFailureCase : public ObjFileWriter, public ::testing::WithParamInterface<MtlFailure> {};
 
