@@ -510,5 +510,142 @@ TEST(BatchTest, ManifestOutOverAModelIsRefused) {
     EXPECT_EQ(ReadFile(in / "c.obj"), "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
 }
 
+// Outputs that collide only once names are derived from them: the MTL
+// library (whose spaces become "_"), the texture folder, a letter case that
+// Windows and macOS don't tell apart, and with --per-part the part files,
+// whose names start with the OBJ file's stem and "_". Both listings refuse
+// the same pairs, and list the pairs that can't collide.
+TEST(BatchTest, DerivedNameCollisionsAreRefused) {
+    const bool haveScript = std::system("command -v assimp >/dev/null") == 0;
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        bool perPart;
+        // Empty: listed; otherwise the reason both listings give.
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"a space and a _ share the MTL library",
+         {"my model.obj", "my_model.obj"},
+         false,
+         "would both be written to '@/out/my_model.mtl'"},
+        {"letter case only", {"A.obj", "a.gltf"}, false, "would both be written to '@/out/A.obj'"},
+        {"a texture folder named as another model's OBJ file",
+         {"b.obj.ply", "B.gltf"},
+         false,
+         "would both be written to '@/out/B.obj'"},
+        {"a part of one named as the other's part",
+         {"a.obj", "a_wheel.obj"},
+         true,
+         "would both be written to part files named '@/out/a_*' (--per-part)"},
+        {"a part prefix in another letter case",
+         {"A.obj", "a_wheel.obj"},
+         true,
+         "would both be written to part files named '@/out/A_*' (--per-part)"},
+        {"a part's MTL library named as the other's",
+         {"my.obj", "my model.obj"},
+         true,
+         "would both be written to part files named '@/out/my_*' (--per-part)"},
+        {"stems that share a start but no part file", {"a.obj", "ab.obj", "b a.obj"}, true, ""},
+        {"a _ without --per-part", {"a.obj", "a_wheel.obj"}, false, ""},
+        {"a part prefix never reaches a folder below", {"x.obj", "x_dir/y.obj"}, true, ""},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        TempDir temp;
+        const fs::path in = temp.Path() / "in";
+        for (const std::string& file : testCase.files) {
+            fs::create_directories((in / file).parent_path());
+            WriteFile(in / file, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+        }
+        std::string refusal = testCase.refusal;
+        const std::size_t at = refusal.find('@');
+        if (at != std::string::npos) {
+            refusal.replace(at, 1, temp.Path().string());
+        }
+        std::vector<std::string> arguments = {"--out-dir", (temp.Path() / "out").string(),
+                                              in.string()};
+        if (testCase.perPart) {
+            arguments.push_back("--per-part");
+        }
+        // Converted for real, so that a collision missed shows as files.
+        Program program(temp.Path(), arguments);
+        const int status = program.Wait();
+        if (refusal.empty()) {
+            EXPECT_EQ(status, 0) << program.Err();
+            EXPECT_THAT(program.Out(),
+                        HasSubstr(std::to_string(testCase.files.size()) + " models: " +
+                                  std::to_string(testCase.files.size()) + " converted"));
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_THAT(program.Err(), HasSubstr(refusal));
+            EXPECT_FALSE(fs::exists(temp.Path() / "out")) << "converted though refused";
+        }
+        if (haveScript) {
+            std::vector<std::string> scriptArguments;
+            if (testCase.perPart) {
+                scriptArguments.push_back("--per-part");
+            }
+            scriptArguments.push_back((temp.Path() / "listed").string());
+            scriptArguments.push_back(in.string());
+            fs::create_directory(temp.Path() / "script");
+            Program script(temp.Path() / "script", scriptArguments, {}, ORVEX_MAKE_MANIFEST);
+            EXPECT_EQ(script.Wait(), refusal.empty() ? 0 : 1) << script.Err();
+            // It quotes paths as the shell does.
+            EXPECT_THAT(script.Err(), HasSubstr(refusal.empty() ? "" : "would both be written to"));
+        }
+    }
+}
+
+// Model paths that are no UTF-8 can't reach the names of the files the
+// plug-in writes (its strings are Unicode, and the bytes would become
+// U+FFFD): two such models once both landed on "a\uFFFD.obj", one lost, and
+// the batch said "2 converted". Each is refused with a warning naming it,
+// escaped, and fails; the others are converted, and both listings agree.
+TEST(BatchTest, NonUtf8ModelPathsAreRefusedNotMerged) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    fs::create_directory(in);
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    WriteFile(in / "a\xE9.obj", triangle);
+    WriteFile(in / "a\xE8.obj", triangle);
+    WriteFile(in / "good.obj", triangle);
+    Program program(temp.Path(), {"--out-dir", (temp.Path() / "out").string(), in.string()});
+    EXPECT_EQ(program.Wait(), 1);
+    for (const char* escaped : {"a\\xE8.obj", "a\\xE9.obj"}) {
+        EXPECT_THAT(program.Err(), HasSubstr("warning: cannot convert '" + (in / escaped).string() +
+                                             "': its path is not UTF-8 text"));
+    }
+    EXPECT_THAT(program.Out(), HasSubstr("3 models: 1 converted, 0 skipped, 2 failed"));
+    std::vector<fs::path> written;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path() / "out")) {
+        written.push_back(entry.path().filename());
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<fs::path>{"good.mtl", "good.obj", "good.obj.report.json",
+                                              "orvex-obj-export.jsonl"}));
+    const std::vector<json> records = Records(temp.Path() / "out" / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0]["status"], "failed");
+    EXPECT_EQ(records[0]["error"]["kind"], "input");
+    EXPECT_THAT(records[0]["error"]["message"].get<std::string>(), HasSubstr("a\\xE8.obj"));
+    EXPECT_EQ(records[3]["failed"], 2);
+
+    Program manifest(temp.Path(), {"--out-dir", (temp.Path() / "out").string(), "--manifest-out",
+                                   (temp.Path() / "m.tsv").string(), in.string()});
+    EXPECT_EQ(manifest.Wait(), 0) << manifest.Err();
+    const std::string goodLine =
+        (in / "good.obj").string() + "\t" + (temp.Path() / "out" / "good.obj").string() + "\n";
+    EXPECT_EQ(ReadFile(temp.Path() / "m.tsv"), goodLine);
+    if (std::system("command -v assimp >/dev/null") == 0) {
+        fs::create_directory(temp.Path() / "script");
+        Program script(temp.Path() / "script", {(temp.Path() / "out").string(), in.string()}, {},
+                       ORVEX_MAKE_MANIFEST);
+        EXPECT_EQ(script.Wait(), 0) << script.Err();
+        EXPECT_EQ(script.Out(), goodLine);
+        EXPECT_THAT(script.Err(), HasSubstr("its path is not UTF-8 text"));
+    }
+}
+
 } // namespace
 } // namespace orvex_test

@@ -1,8 +1,7 @@
 #include "PathText.h"
 
-#if defined(_WIN32)
+#include "Terminal.h"
 #include "UnicodeConversion.h"
-#endif
 
 namespace orvex_export {
 
@@ -19,6 +18,16 @@ std::string Utf8FromPath(const boost::filesystem::path& path) {
     return Orvex::Utf8FromWide(path.wstring());
 #else
     return path.string();
+#endif
+}
+
+bool IsUnicodePath(const boost::filesystem::path& path) {
+#if defined(_WIN32)
+    // The conversions replace what is malformed by U+FFFD, so only
+    // well-formed text comes back as it was.
+    return Orvex::WideFromUtf8(Orvex::Utf8FromWide(path.native())) == path.native();
+#else
+    return IsUtf8(path.native());
 #endif
 }
 

@@ -12,4 +12,10 @@ namespace orvex_export {
 boost::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8FromPath(const boost::filesystem::path& path);
 
+// Whether the path is Unicode text on this platform (UTF-8 bytes on POSIX,
+// UTF-16 without a lone surrogate on Windows), so that its UTF-8 form names
+// the same file and passes through the host's Unicode strings unchanged;
+// malformed bytes would become U+FFFD there, naming another file or none.
+bool IsUnicodePath(const boost::filesystem::path& path);
+
 } // namespace orvex_export

@@ -199,7 +199,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void Batch::SkipConverted() {
     for (Model& model : models_) {
-        if (commandLine_.skipExisting &&
+        if (model.state == Model::State::Waiting && commandLine_.skipExisting &&
             EarlierExportStands(model.entry, model.stamp, model.record)) {
             model.state = Model::State::Skipped;
             ++skipped_;
@@ -378,6 +378,15 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
         Model model;
         model.stamp = StampOf(entry.input);
         model.entry = std::move(entry);
+        if (!model.entry.refusal.empty()) {
+            // Warned of when it was listed; it fails as a model that can't
+            // be read.
+            model.record = FailureRecord(model.entry, "input", model.entry.refusal, 1);
+            model.exitCode = 1;
+            model.state = Model::State::Ended;
+            ++ended_;
+            ++failed_;
+        }
         models_.push_back(std::move(model));
     }
     fs::create_directories(commandLine_.outDir);
@@ -471,7 +480,7 @@ int BatchCommand::Run(const CommandLine& commandLine, const fs::path& workerProg
     try {
         std::vector<std::string> warnings;
         std::vector<ManifestEntry> entries =
-            ListModels(commandLine.outDir, commandLine.inputs, warnings);
+            ListModels(commandLine.outDir, commandLine.inputs, commandLine.perPart, warnings);
         for (const std::string& warning : warnings) {
             err << programName << ": warning: " << Printable(warning) << "\n";
         }

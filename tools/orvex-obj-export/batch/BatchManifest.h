@@ -13,6 +13,9 @@ namespace orvex_export {
 struct ManifestEntry {
     boost::filesystem::path input;
     boost::filesystem::path output;
+    // Why the model is not converted, as warned of when it was listed; empty
+    // for a model to convert.
+    std::string refusal;
 };
 
 // A batch can't be listed; the message names the path and the reason.
@@ -32,13 +35,20 @@ public:
 // link to a file is a model. A model named twice is listed once. Throws
 // ManifestError for a missing input, a path holding a TAB or a newline
 // (which a manifest line can't carry), a model that would be written over
-// itself, two models that would be written to one file, or no model at all.
-// A folder without models is only warned about, on warnings.
+// itself, two models whose exports would write one file, or no model at all.
+// Two exports collide when any of the names derived from their OBJ paths
+// (the OBJ file, its MTL library, its texture folder) are equal with ASCII
+// letters folded to lower case, as Windows and macOS compare them; with
+// perPart also when one of them starts with the other's part-file prefix
+// (the OBJ file's name up to where a part's name goes, and "_"), since the
+// parts' names are known only once a model is read. A model whose path is
+// not Unicode text is listed with its refusal and warned of on warnings,
+// and takes no name; a folder without models is only warned about.
 std::vector<ManifestEntry> ListModels(const boost::filesystem::path& outDir,
                                       const std::vector<boost::filesystem::path>& inputs,
-                                      std::vector<std::string>& warnings);
+                                      bool perPart, std::vector<std::string>& warnings);
 
-// The manifest's text: "INPUT<TAB>OUTPUT\n" per model, in UTF-8.
+// The manifest's text: "INPUT<TAB>OUTPUT\n" per model to convert, in UTF-8.
 std::string ManifestText(const std::vector<ManifestEntry>& entries);
 
 } // namespace orvex_export
