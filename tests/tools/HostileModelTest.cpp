@@ -213,6 +213,48 @@ FileToMake Gltf(const std::string& imageUri, const std::string& bufferUri = tria
 )");
 }
 
+// model.gltf (or a GLB file's JSON): a mesh whose positions are accessor 0,
+// with the accessors and buffer views given. Buffer 0 holds the triangle's
+// positions (bytes 0 to 35) and texture coordinates; buffer 1 the sparse
+// indices 1 and 2 as bytes (0 to 3) and two positions, (1 0 0) and (0 1 0)
+// (4 to 27), so that an accessor of three zeros made sparse by them is the
+// triangle again.
+std::string GltfWithAccessors(const std::string& bufferViews, const std::string& accessors) {
+    return R"({"asset": {"version": "2.0"},
+ "buffers": [{"uri": ")" +
+           triangleBuffer + R"(", "byteLength": 60},
+             {"uri": "data:application/octet-stream;base64,AQIAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAA==",
+              "byteLength": 28}],
+ "bufferViews": [)" +
+           bufferViews + R"(],
+ "accessors": [)" +
+           accessors + R"(],
+ "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+ "nodes": [{"mesh": 0}], "scenes": [{"nodes": [0]}], "scene": 0}
+)";
+}
+
+const std::string triangleViews = R"({"buffer": 0, "byteLength": 36},
+                                     {"buffer": 1, "byteLength": 4},
+                                     {"buffer": 1, "byteOffset": 4, "byteLength": 24})";
+
+// Positions without a buffer view, count of them, made sparse by the
+// sparse count given of indices and values in views 1 and 2.
+std::string SparsePositions(std::uint64_t count, std::uint64_t sparseCount) {
+    return R"({"componentType": 5126, "type": "VEC3", "count": )" + std::to_string(count) +
+           R"(, "sparse": {"count": )" + std::to_string(sparseCount) +
+           R"(, "indices": {"bufferView": 1, "componentType": 5121},
+              "values": {"bufferView": 2}}})";
+}
+
+// A GLB file of the JSON given, without a BIN chunk.
+std::string Glb(std::string json) {
+    json.append((4 - json.size() % 4) % 4, ' ');
+    const std::string chunk = Uint32Bytes(static_cast<std::uint32_t>(json.size())) + "JSON" + json;
+    return "glTF" + Uint32Bytes(2) + Uint32Bytes(static_cast<std::uint32_t>(12 + chunk.size())) +
+           chunk;
+}
+
 std::string Expanded(std::string text, const fs::path& root) {
     const std::string placeholder = "@T@";
     for (std::string::size_type at = text.find(placeholder); at != std::string::npos;
@@ -640,6 +682,79 @@ INSTANTIATE_TEST_SUITE_P(
                      "declares 2147483650 facets, more than its 184 bytes can hold",
                      {},
                      {"out/model.obj"}},
+        // A few hundred bytes once took 600 MB and wrote an 80 MB OBJ file:
+        // assimp makes the all-zero data of an accessor without a buffer view
+        // before it applies the sparse values.
+        HostileModel{
+            "SparseGltfAccessorWithoutBufferViewDeclaresMillions",
+            {File("model.gltf", GltfWithAccessors(triangleViews, SparsePositions(30000000, 2)))},
+            "model.gltf",
+            {},
+            1,
+            "accessor 0 declares 30000000 elements without a buffer view: with those "
+            "before it, 360000000 bytes of zeros, more than 64 times the",
+            {},
+            {"out/model.obj"}},
+        // A GLB file, told by its content as assimp tells it.
+        HostileModel{
+            "SparseGlbWithoutExtensionDeclaresMillions",
+            {File("scene", Glb(GltfWithAccessors(triangleViews, SparsePositions(30000000, 2))))},
+            "scene",
+            {},
+            1,
+            "accessor 0 declares 30000000 elements without a buffer view",
+            {},
+            {"out/model.obj"}},
+        HostileModel{"GltfAccessorPastItsBufferView",
+                     {File("model.gltf", GltfWithAccessors(triangleViews, R"({"bufferView": 0,
+                               "componentType": 5126, "type": "VEC3", "count": 3000000})"))},
+                     "model.gltf",
+                     {},
+                     1,
+                     "accessor 0 declares 3000000 elements, more than its buffer view 0's 36 "
+                     "bytes can hold",
+                     {},
+                     {"out/model.obj"}},
+        // Each element but the last takes the stride.
+        HostileModel{"GltfAccessorStridesPastItsBufferView",
+                     {File("model.gltf",
+                           GltfWithAccessors(R"({"buffer": 0, "byteLength": 36, "byteStride": 24})",
+                                             R"({"bufferView": 0, "componentType": 5126,
+                                                 "type": "VEC3", "count": 3})"))},
+                     "model.gltf",
+                     {},
+                     1,
+                     "accessor 0 declares 3 elements, more than its buffer view 0's 36 bytes",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"GltfSparseCountPastTheAccessorsCount",
+                     {File("model.gltf", GltfWithAccessors(triangleViews, SparsePositions(3, 5)))},
+                     "model.gltf",
+                     {},
+                     1,
+                     "accessor 0 declares 5 sparse elements, more than its 3 elements",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{
+            "GltfSparseIndicesPastTheirBufferView",
+            {File("model.gltf", GltfWithAccessors(triangleViews, SparsePositions(3000, 3000)))},
+            "model.gltf",
+            {},
+            1,
+            "accessor 0 declares 3000 sparse indices, more than its buffer view 1's 4 "
+            "bytes can hold",
+            {},
+            {"out/model.obj"}},
+        // The same accessors as they should be: the checks let a sound
+        // sparse accessor without a buffer view pass.
+        HostileModel{"SparseGltfThatHoldsWhatItDeclaresIsExported",
+                     {File("model.gltf", GltfWithAccessors(triangleViews, SparsePositions(3, 2)))},
+                     "model.gltf",
+                     {},
+                     0,
+                     "",
+                     {"out/model.obj"},
+                     {}},
         HostileModel{"SmdReaderThatLogsAnErrorForEverIsEnded",
                      {File("model.smd", endlessSmd)},
                      "model.smd",

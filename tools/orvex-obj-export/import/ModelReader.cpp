@@ -5,6 +5,7 @@
 #include "PathText.h"
 #include "ResidentMemory.h"
 #include "import/DeclaredCounts.h"
+#include "import/GltfAccessors.h"
 #include "import/NodeDepth.h"
 
 #include <assimp/BaseImporter.h>
@@ -241,7 +242,8 @@ Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer, const std::
 }
 
 // The checks of what assimp's reader for the file would take on trust:
-// counts its header declares, and how deep its node tree nests. Throws
+// counts its header declares (glTF: its accessors), and how deep its node
+// tree nests. Throws
 // ModelError. glTF comes first: assimp's glTF readers parse the whole JSON
 // (recursively) already to say whether they can read a file, which they are
 // asked for names ending in .gltf or .glb and for names without extension.
@@ -251,6 +253,7 @@ void CheckBeforeReading(const Assimp::Importer& importer, const std::string& utf
     const bool gltfChecked = extension == ".gltf" || extension == ".glb" || extension.empty();
     if (gltfChecked) {
         CheckNodeDepth(utf8Path, NestedFormat::Gltf, ModelReader::maxNodeDepth);
+        CheckGltfAccessors(utf8Path);
     }
     Assimp::BaseImporter* reader = ChosenReader(importer, utf8Path);
     if (reader == nullptr) {
@@ -267,6 +270,7 @@ void CheckBeforeReading(const Assimp::Importer& importer, const std::string& utf
     }
     if (!gltfChecked && (extensions.count("gltf") != 0 || extensions.count("glb") != 0)) {
         CheckNodeDepth(utf8Path, NestedFormat::Gltf, ModelReader::maxNodeDepth);
+        CheckGltfAccessors(utf8Path);
     }
     if (extensions.count("dae") != 0) {
         CheckNodeDepth(utf8Path, NestedFormat::Collada, ModelReader::maxNodeDepth);

@@ -2,6 +2,7 @@
 
 #include "ModelError.h"
 #include "PathText.h"
+#include "import/GltfJson.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <nlohmann/json.hpp>
@@ -175,48 +176,6 @@ std::string FileText(const boost::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::uint32_t Uint32At(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-    }
-    return value;
-}
-
-// A GLB file is a 12-byte header, then chunks: the first one the JSON.
-// Empty when the file is no GLB.
-std::string GlbJson(const boost::filesystem::path& file) {
-    boost::filesystem::ifstream in(file, std::ios::binary);
-    std::string header(20, '\0');
-    if (!in.read(header.data(), static_cast<std::streamsize>(header.size())) ||
-        header.compare(0, 4, "glTF") != 0 || Uint32At(header, 16) != 0x4E4F534A) {
-        return std::string();
-    }
-    const std::uint32_t length = Uint32At(header, 12);
-    std::string json;
-    // Read as far as the file goes: a length past its end is assimp's to
-    // judge.
-    std::vector<char> block(1 << 16);
-    while (json.size() < length && in) {
-        in.read(block.data(), static_cast<std::streamsize>(
-                                  std::min<std::size_t>(block.size(), length - json.size())));
-        json.append(block.data(), static_cast<std::size_t>(in.gcount()));
-    }
-    return json;
-}
-
-// Whether the first byte that is no white space opens a JSON object, so that
-// a file of another kind is not read whole.
-bool StartsLikeJson(const boost::filesystem::path& file) {
-    boost::filesystem::ifstream in(file, std::ios::binary);
-    for (int c = in.get(); c != EOF; c = in.get()) {
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
-            return c == '{';
-        }
-    }
-    return false;
-}
-
 void CheckGltfDepth(const std::string& utf8Path, const std::string& json, unsigned maxDepth) {
     GltfNodeCollector collector;
     nlohmann::json::sax_parse(json, &collector, nlohmann::json::input_format_t::json, false);
@@ -280,11 +239,7 @@ void CheckNodeDepth(const std::string& utf8Path, NestedFormat format, unsigned m
     const boost::filesystem::path file = PathFromUtf8(utf8Path);
     switch (format) {
     case NestedFormat::Gltf: {
-        std::string json = GlbJson(file);
-        if (json.empty() && StartsLikeJson(file)) {
-            json = FileText(file);
-        }
-        CheckGltfDepth(utf8Path, json, maxDepth);
+        CheckGltfDepth(utf8Path, ReadGltfJson(file).text, maxDepth);
         break;
     }
     case NestedFormat::Collada:
