@@ -362,7 +362,7 @@ TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Issue10, HostileModels,
+    Models, HostileModels,
     ::testing::Values(
         // The ordinary case, so that the checks of every row are seen to
         // pass on a model that does no harm.
