@@ -5,6 +5,7 @@
 // namespace of the test's own.
 #if !defined(_WIN32)
 
+#include "ExportCommand.h"
 #include "ExportRun.h"
 #include "InterruptSignals.h"
 #include "TempDir.h"
@@ -24,6 +25,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -162,6 +164,40 @@ void ExportEarlier(const fs::path& root) {
     const ExportRun run = RunExport({(root / "earlier" / "model.obj").string(),
                                      (root / "out" / "model.obj").string(), "--quiet"});
     ASSERT_EQ(run.status, 0) << run.err;
+}
+
+// Standard error that takes the first part's progress line for a Ctrl+C.
+class InterruptAfterFirstPart : public std::stringbuf {
+protected:
+    int sync() override {
+        if (str().find("[1/") != std::string::npos) {
+            orvex_export::InterruptSignals::Simulate(SIGINT);
+        }
+        return std::stringbuf::sync();
+    }
+};
+
+// Interrupted after its first part file, a per-part export says it wrote
+// one whole OBJ file, which it did, and its report lists that one alone.
+TEST(InterruptedExport, LineCountsTheOBJFilesWritten) {
+    TempDir temp;
+    InterruptAfterFirstPart errBuffer;
+    std::ostream err(&errBuffer);
+    std::ostringstream out;
+    const int status = orvex_export::ExportCommand::Run(
+        {"--per-part", "--report", temp.File("report.json"), TestModel("FBX/cubes_with_names.fbx"),
+         temp.File("cubes.obj")},
+        out, err, true);
+    orvex_export::InterruptSignals::Reset();
+    EXPECT_EQ(status, 130) << errBuffer.str();
+    EXPECT_THAT(errBuffer.str(),
+                HasSubstr("interrupted by SIGINT after writing 1 whole OBJ file of the model"));
+    std::size_t objFiles = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path())) {
+        objFiles += entry.path().extension() == ".obj" ? 1 : 0;
+    }
+    EXPECT_EQ(objFiles, 1u);
+    EXPECT_THAT(ReadFile(temp.Path() / "report.json"), HasSubstr("\"kind\":\"obj\""));
 }
 
 // The signal, and whether it comes twice at once, as a terminal's Ctrl+C

@@ -335,9 +335,14 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
 }
 
 // What an interrupted run left: every OBJ file it finished is whole, and
-// nothing else was replaced.
+// nothing else was replaced. The OBJ files are counted from what the run
+// wrote (the report's files), not from the parts it was given, so the line
+// holds whenever the plug-in renames its files into place.
 std::string InterruptedLine(const RunState& run, int sig) {
     const ExportTotals& written = run.report.totals;
+    const std::size_t objFiles = static_cast<std::size_t>(
+        std::count_if(run.report.files.begin(), run.report.files.end(),
+                      [](const WrittenFile& file) { return file.kind == "obj"; }));
     const std::string by = sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "a signal";
     // Copies of images, each whole, under names no earlier file had.
     const std::string images =
@@ -345,12 +350,12 @@ std::string InterruptedLine(const RunState& run, int sig) {
             ? std::string()
             : "; the " + Counted(written.texturesCopied, "image it copied", "images it copied") +
                   " into the texture folder stay";
-    if (written.filesWritten == 0) {
+    if (objFiles == 0) {
         return "interrupted by " + by + ": no OBJ file was written, " +
                Printable(Quoted(run.output)) + " was left as it was" + images;
     }
     return "interrupted by " + by + " after writing " +
-           Counted(written.filesWritten, "whole OBJ file", "whole OBJ files") +
+           Counted(objFiles, "whole OBJ file", "whole OBJ files") +
            " of the model; the others were left as they were" + images;
 }
 
