@@ -426,7 +426,39 @@ INSTANTIATE_TEST_SUITE_P(
                     "mtllib textured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
                     "f 1/1 2/1 3/1\n",
                     "missing-texture", "texture 'wood.png' of material 'wood' not found", 4,
-                    "textured.mtl", "newmtl wood\nmap_Kd wood.png\n"}),
+                    "textured.mtl", "newmtl wood\nmap_Kd wood.png\n"},
+        LeftOutCase{
+            "BumpMap", "mapped.obj",
+            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+            "f 1/1 2/1 3/1\n",
+            "bump-map",
+            "material 'wood': its bump or normal map 'bump.png' is left out: the MTL file carries "
+            "ambient, diffuse and specular maps only",
+            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_bump -bm 0.5 bump.png\n"},
+        LeftOutCase{"NormalMap", "mapped.obj",
+                    "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+                    "f 1/1 2/1 3/1\n",
+                    "bump-map",
+                    "material 'wood': its bump or normal map 'normal.png' is left out: the MTL "
+                    "file carries "
+                    "ambient, diffuse and specular maps only",
+                    4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nnorm normal.png\n"},
+        LeftOutCase{
+            "OpacityMap", "mapped.obj",
+            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+            "f 1/1 2/1 3/1\n",
+            "opacity-map",
+            "material 'wood': its opacity map 'alpha.png' is left out: the MTL file carries "
+            "ambient, diffuse and specular maps only",
+            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_d alpha.png\n"},
+        LeftOutCase{
+            "EmissiveMap", "mapped.obj",
+            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+            "f 1/1 2/1 3/1\n",
+            "emissive-map",
+            "material 'wood': its emissive map 'glow.png' is left out: the MTL file carries "
+            "ambient, diffuse and specular maps only",
+            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_Ke glow.png\n"}),
     [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
 
 // A report over the model, a file it reads or a file the export writes
@@ -569,6 +601,33 @@ TEST(ExportReport, ReportTargetLinksPipesAndDevicesStay) {
                                   temp.Path() / "cube.obj", temp.Path() / "cube.mtl"}));
 }
 #endif
+
+// A model of many materials gets a warning for each of the first ones and
+// one that counts the rest, so the warnings can't grow without bound.
+TEST(ExportReport, LeftOutMapsOfManyMaterialsAreCountedPastTheFirst) {
+    TempDir temp;
+    std::string obj = "mtllib many.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    std::string mtl;
+    for (int i = 0; i < 103; ++i) {
+        obj += "usemtl m" + std::to_string(i) + "\nf 1 2 3\n";
+        mtl += "newmtl m" + std::to_string(i) + "\nKd 1 1 1\nmap_Ke glow.png\n";
+    }
+    WriteFile(temp.Path() / "many.obj", obj);
+    WriteFile(temp.Path() / "many.mtl", mtl);
+    const ExportRun run = RunExport({"--quiet", "--report", temp.File("report.json"),
+                                     temp.File("many.obj"), temp.File("out.obj")});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const json report = ReadReport(temp.Path() / "report.json");
+    std::vector<std::string> messages;
+    for (const json& warning : report["warnings"]) {
+        if (warning["kind"] == "emissive-map") {
+            messages.push_back(warning["message"]);
+        }
+    }
+    ASSERT_EQ(messages.size(), 101u);
+    EXPECT_EQ(messages[99].substr(0, 18), "material 'm99': it");
+    EXPECT_EQ(messages[100], "and 3 more materials with the same warning (emissive-map)");
+}
 
 #if !defined(_WIN32)
 // The real program, which leaves a successful export without tearing it

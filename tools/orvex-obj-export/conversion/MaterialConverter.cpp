@@ -1,5 +1,6 @@
 #include "conversion/MaterialConverter.h"
 
+#include "CountText.h"
 #include "MemoryScene.h"
 #include "conversion/TextureResolver.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 
 namespace orvex_export {
@@ -39,6 +41,22 @@ std::string TextureReference(const aiMaterial& material, aiTextureType type) {
     }
     return path.C_Str();
 }
+
+// The kinds of map the plug-in's MTL files don't carry (it writes map_Ka,
+// map_Kd and map_Ks), each with the assimp texture types that hold it.
+struct LeftOutMap {
+    const char* kind;
+    const char* what;
+    std::initializer_list<aiTextureType> types;
+};
+
+const LeftOutMap leftOutMaps[] = {
+    {"bump-map",
+     "bump or normal map",
+     {aiTextureType_HEIGHT, aiTextureType_NORMALS, aiTextureType_NORMAL_CAMERA}},
+    {"opacity-map", "opacity map", {aiTextureType_OPACITY}},
+    {"emissive-map", "emissive map", {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR}},
+};
 
 } // namespace
 
@@ -92,6 +110,41 @@ void MaterialConverter::Add(const aiMaterial& material, unsigned index, Orvex::M
         const std::string id = textures_.TextureId(reference, materialName);
         if (!id.empty()) {
             *textureId = Orvex::UTF8String(id);
+        }
+    }
+    WarnOfLeftOutMaps(material, materialName.empty() ? "material " + std::to_string(index)
+                                                     : "material '" + materialName + "'");
+}
+
+void MaterialConverter::WarnOfLeftOutMaps(const aiMaterial& material, const std::string& shown) {
+    for (const LeftOutMap& map : leftOutMaps) {
+        std::string reference;
+        for (const aiTextureType type : map.types) {
+            reference = TextureReference(material, type);
+            if (!reference.empty()) {
+                break;
+            }
+        }
+        if (reference.empty() || ++materialsWarned_[map.kind] > materialsWarnedPerKind) {
+            continue;
+        }
+        warnings_.push_back(ExportWarning{
+            map.kind,
+            shown + ": its " + map.what + " '" + reference +
+                "' is left out: the MTL file carries ambient, diffuse and specular maps only",
+            modelPath_, true});
+    }
+}
+
+void MaterialConverter::WarnOfTheRest() {
+    for (const auto& [kind, count] : materialsWarned_) {
+        if (count > materialsWarnedPerKind) {
+            warnings_.push_back(ExportWarning{
+                kind,
+                "and " +
+                    Counted(count - materialsWarnedPerKind, "more material", "more materials") +
+                    " with the same warning (" + kind + ")",
+                modelPath_, true});
         }
     }
 }

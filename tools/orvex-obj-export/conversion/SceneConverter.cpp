@@ -313,10 +313,11 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
     // Every warning of the resolver is a texture the materials go without.
     std::vector<std::string> textureWarnings;
     TextureResolver textures(model, path, embedded, files, maxTextureBytes, scene, textureWarnings);
-    MaterialConverter materials(textures);
+    MaterialConverter materials(textures, warnings, modelPath);
     for (unsigned index : walk.UsedMaterials()) {
         materials.Add(*model.mMaterials[index], index, scene);
     }
+    materials.WarnOfTheRest();
     for (const std::string& warning : textureWarnings) {
         warnings.push_back(ExportWarning{"missing-texture", warning, modelPath, true});
     }
