@@ -4,6 +4,7 @@
 
 #include "MemoryScene.h"
 #include "ModelError.h"
+#include "RunDeadline.h"
 #include "TempDir.h"
 #include "conversion/EmbeddedTextureFolder.h"
 #include "conversion/ServiceRequest.h"
@@ -576,6 +577,53 @@ TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
                                   "not found at '" +
                                   temp.File("D:/art/gone.png") + "' or '" + temp.File("gone.png") +
                                   "'; the material is exported without it"));
+}
+
+// The model's folder is listed once for every lookup by letter case: each
+// reference still finds its own image, whichever came first.
+TEST(SceneConverter, CaseVariantsOfManyReferencesAreFoundInOneListing) {
+    TempDir temp;
+    for (const char* name : {"Wood.PNG", "metal.png", "other.png"}) {
+        WriteFile(temp.Path() / name, "\x89PNG\r\n\x1a\n");
+    }
+    SharedMeshScene shared;
+    shared.modelPath = temp.File("pump.fbx");
+    aiMaterial& material = *shared.model.mMaterials[0];
+    const aiString missing("gone.png");
+    material.AddProperty(&missing, AI_MATKEY_TEXTURE_AMBIENT(0));
+    const aiString wood("WOOD.png");
+    material.AddProperty(&wood, AI_MATKEY_TEXTURE_DIFFUSE(0));
+    const aiString metal("Metal.PNG");
+    material.AddProperty(&metal, AI_MATKEY_TEXTURE_SPECULAR(0));
+    shared.Convert(Flushed(true));
+
+    std::vector<std::string> found;
+    for (const auto& texture : shared.scene.textures) {
+        found.push_back(Orvex::UTF8String(*texture->filePath).Str());
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{temp.File("Wood.PNG"), temp.File("metal.png")}));
+    EXPECT_THAT(Messages(shared.warnings), testing::Contains(HasSubstr("texture 'gone.png'")));
+}
+
+// --timeout bounds the whole run: a model of many texture references, each
+// looked up in large folders, once ran on past it.
+TEST(SceneConverter, TextureLookupPastTheTimeoutEndsTheConversion) {
+    TempDir temp;
+    SharedMeshScene shared;
+    shared.modelPath = temp.File("pump.fbx");
+    const aiString missing("gone.png");
+    shared.model.mMaterials[0]->AddProperty(&missing, AI_MATKEY_TEXTURE_DIFFUSE(0));
+    orvex_export::RunDeadline deadline(5.0);
+    orvex_export::RunDeadline::Simulate();
+    try {
+        shared.Convert(Flushed(true));
+        ADD_FAILURE() << "converted past the timeout";
+    } catch (const orvex_export::ModelError& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot convert '" + temp.File("pump.fbx") +
+                                                 "': the export ran past --timeout 5 s and "
+                                                 "was ended");
+    }
 }
 
 } // namespace

@@ -192,7 +192,7 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
                commandLine.timeoutSeconds =
                    PositiveNumber("--timeout", value, "a positive number of seconds");
            },
-           "end the reading of the model when it takes\nlonger")
+           "end the run (reading, conversion, writing)\nwhen it takes longer")
         ->type_name("SECONDS")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option_function<std::string>(

@@ -1,6 +1,7 @@
 #include "InterruptibleMesh.h"
 
 #include "InterruptSignals.h"
+#include "RunDeadline.h"
 
 #include "Exception.h"
 
@@ -13,6 +14,12 @@ using namespace Orvex;
 void InterruptibleMesh::ThrowIfInterrupted() {
     const int sig = InterruptSignals::Received();
     if (sig == 0) {
+        if (RunDeadline::Passed()) {
+            Exception timedOut;
+            timedOut.SetReporter(ComponentRoleFramework);
+            timedOut.SetDescription(UTF8String(RunDeadline::Reason()));
+            throw timedOut;
+        }
         return;
     }
     Exception interrupted;

@@ -8,7 +8,8 @@
 namespace orvex_export {
 
 // A polygon mesh as the consumer reads it, passed through to the mesh it
-// stands for, that ends the run when SIGINT or SIGTERM came: every read of
+// stands for, that ends the run when SIGINT or SIGTERM came or --timeout
+// passed: every read of
 // a vertex, normal or facet throws the host's Orvex::Exception then, as a
 // host that is shutting down does. So a large mesh is not written to its end
 // first, and the consumer cleans up what it was writing on the way out.
@@ -24,7 +25,8 @@ public:
                                std::function<void()> facetsRead = {})
         : mesh_(mesh), facetsRead_(std::move(facetsRead)) {}
 
-    // Throws Orvex::Exception, reported by the framework, when a signal came.
+    // Throws Orvex::Exception, reported by the framework, when a signal came
+    // or the run's --timeout passed (RunDeadline).
     static void ThrowIfInterrupted();
 
     Orvex::UTF8String Id() const override { return mesh_.Id(); }

@@ -1,7 +1,9 @@
 #include "conversion/TextureResolver.h"
 
 #include "MemoryScene.h"
+#include "ModelError.h"
 #include "PathText.h"
+#include "RunDeadline.h"
 #include "conversion/ImageSignature.h"
 #include "import/ConfinedIOSystem.h"
 #include "import/RegularFileStream.h"
@@ -103,12 +105,16 @@ TextureResolver::TextureResolver(const aiScene& model, const fs::path& modelFile
                                  EmbeddedTextureFolder& embedded, ConfinedIOSystem& files,
                                  std::uint64_t maxImageBytes, Orvex::MemoryScene& scene,
                                  std::vector<std::string>& warnings)
-    : model_(model), modelFolder_(modelFile.parent_path()), percentEncoded_(IsGltf(modelFile)),
-      embedded_(embedded), files_(files), maxImageBytes_(maxImageBytes), scene_(scene),
-      warnings_(warnings) {}
+    : model_(model), modelFile_(modelFile), modelFolder_(modelFile.parent_path()),
+      percentEncoded_(IsGltf(modelFile)), embedded_(embedded), files_(files),
+      maxImageBytes_(maxImageBytes), scene_(scene), warnings_(warnings) {}
 
 std::string TextureResolver::TextureId(const std::string& reference,
                                        const std::string& materialName) {
+    if (RunDeadline::Passed()) {
+        throw ModelError("cannot convert '" + Utf8FromPath(modelFile_) +
+                         "': " + RunDeadline::Reason());
+    }
     if (reference.empty()) {
         return std::string();
     }
@@ -253,7 +259,7 @@ std::vector<fs::path> TextureResolver::Places(const std::string& reference) cons
     return places;
 }
 
-fs::path TextureResolver::FindImage(const fs::path& image, std::string& refusal) const {
+fs::path TextureResolver::FindImage(const fs::path& image, std::string& refusal) {
     // A path the file system won't look into (a folder without read
     // permission, a loop of links) holds no image: the texture is then left
     // out with a warning, as a missing one is, instead of ending the export.
@@ -261,25 +267,39 @@ fs::path TextureResolver::FindImage(const fs::path& image, std::string& refusal)
     if (!admitted.empty()) {
         return image;
     }
-    boost::system::error_code error;
     const fs::path folder = image.parent_path();
     if (!refusal.empty() || !files_.MayList(folder)) {
         return fs::path();
     }
-    const std::string wanted = AsciiLower(Utf8FromPath(image.filename()));
-    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
-         entry.increment(error)) {
-        if (AsciiLower(Utf8FromPath(entry->path().filename())) == wanted) {
-            std::string entryRefusal;
-            if (!files_.Admitted(entry->path(), entryRefusal).empty()) {
-                return entry->path();
-            }
-            if (refusal.empty()) {
-                refusal = entryRefusal;
-            }
+    const std::multimap<std::string, fs::path>& entries = FolderEntries(folder);
+    const auto [first, last] = entries.equal_range(AsciiLower(Utf8FromPath(image.filename())));
+    for (auto entry = first; entry != last; ++entry) {
+        std::string entryRefusal;
+        if (!files_.Admitted(entry->second, entryRefusal).empty()) {
+            return entry->second;
+        }
+        if (refusal.empty()) {
+            refusal = entryRefusal;
         }
     }
     return fs::path();
+}
+
+const std::multimap<std::string, fs::path>& TextureResolver::FolderEntries(const fs::path& folder) {
+    const auto known = folderEntries_.find(folder);
+    if (known != folderEntries_.end()) {
+        return known->second;
+    }
+    // In the folder's own order among names that differ only in case, as
+    // the listing gives them.
+    std::multimap<std::string, fs::path> entries;
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
+        entries.emplace_hint(entries.end(), AsciiLower(Utf8FromPath(entry->path().filename())),
+                             entry->path());
+    }
+    return folderEntries_.emplace(folder, std::move(entries)).first->second;
 }
 
 } // namespace orvex_export

@@ -48,7 +48,8 @@ public:
     // The id of the scene's texture for the reference, added on first use.
     // Empty when there is no image to use; a warning then says why, naming
     // the material and, when nothing was found, every path looked for and
-    // every file refused, once per reference.
+    // every file refused, once per reference. Throws ModelError once the
+    // run's --timeout has passed (RunDeadline).
     std::string TextureId(const std::string& reference, const std::string& materialName);
 
 private:
@@ -60,8 +61,13 @@ private:
     // file name, when the model may read it; empty when there is none, when
     // the file system refuses to look, and when it is refused (refusal then
     // says why).
-    boost::filesystem::path FindImage(const boost::filesystem::path& image,
-                                      std::string& refusal) const;
+    boost::filesystem::path FindImage(const boost::filesystem::path& image, std::string& refusal);
+    // The entries of a folder by their names with ASCII letters in lower
+    // case, listed on first use and kept for the resolver's life, so that a
+    // model of many references to missing images costs one listing of each
+    // folder, not one per reference.
+    const std::multimap<std::string, boost::filesystem::path>&
+    FolderEntries(const boost::filesystem::path& folder);
     // Why the file can't be used as an image; empty when it can.
     std::string NotAnImage(const boost::filesystem::path& file);
     // The image file the reference leads to; empty with a warning when there
@@ -74,6 +80,7 @@ private:
                                           const std::string& materialName);
 
     const aiScene& model_;
+    boost::filesystem::path modelFile_;
     boost::filesystem::path modelFolder_;
     // glTF and GLB: references are percent-encoded URIs.
     bool percentEncoded_;
@@ -85,6 +92,8 @@ private:
     // By the image's path, as UTF-8.
     std::map<std::string, std::string> idsByImage_;
     std::set<std::string> missingReported_;
+    std::map<boost::filesystem::path, std::multimap<std::string, boost::filesystem::path>>
+        folderEntries_;
 };
 
 } // namespace orvex_export

@@ -362,6 +362,8 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     }
 
     const auto start = std::chrono::steady_clock::now();
+    deadline_.reset();
+    deadline_ = std::make_unique<RunDeadline>(limits.seconds);
     boost::thread::attributes attributes;
     attributes.set_stack_size(importStackBytes);
     boost::thread thread(attributes, [shared = import_, utf8Path, steps] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RunDeadline.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,7 +72,9 @@ public:
     ModelReader& operator=(const ModelReader&) = delete;
     ~ModelReader();
 
-    // Throws ModelError naming the path and the reason when the model can't
+    // Starts limits.seconds for the rest of the run (RunDeadline), the
+    // import first; that ends with the import's own message. Throws
+    // ModelError naming the path and the reason when the model can't
     // be read, when it holds no polygon mesh, when the header of a PLY, OFF
     // or STL file declares more than the file can hold (checked before
     // assimp reserves memory for it; DeclaredCounts), when its node tree is
@@ -103,6 +107,10 @@ public:
 
 private:
     std::shared_ptr<Import> import_;
+    // The --timeout clock, started by Read: it runs on through the
+    // conversion and the writing of the scene read, for as long as the
+    // reader lives.
+    std::unique_ptr<RunDeadline> deadline_;
     std::function<void(float)> progressListener_;
 };
 
