@@ -755,6 +755,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"out/model.obj"},
                      {}},
+        // The plug-in's strings are Unicode: the bytes once became U+FFFD,
+        // and the image vanished without a word, the summary counting
+        // nothing missing and --strict passing.
+        HostileModel{"TextureWhosePathIsNoUtf8IsWarnedOfAsMissing",
+                     With(ObjWithDiffuseMap("tex\xE9.png"), {File("tex\xE9.png", pngImage)}),
+                     "model.obj",
+                     {"--strict"},
+                     4,
+                     "texture 'tex\\xE9.png' of material 'm' at '@T@/model/tex\\xE9.png' is left "
+                     "out: its path is not UTF-8 text",
+                     {"out/model.obj"},
+                     {"out/model"}},
         HostileModel{"SmdReaderThatLogsAnErrorForEverIsEnded",
                      {File("model.smd", endlessSmd)},
                      "model.smd",

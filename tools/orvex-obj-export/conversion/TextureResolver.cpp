@@ -127,6 +127,18 @@ std::string TextureResolver::TextureId(const std::string& reference,
     if (image.empty()) {
         return std::string();
     }
+    if (!IsUnicodePath(image)) {
+        // The host's strings are Unicode: the bytes would reach the plug-in
+        // as U+FFFD, naming no file, and the image would vanish unsaid.
+        if (missingReported_.insert(reference).second) {
+            warnings_.push_back("texture '" + reference + "' of material '" + materialName +
+                                "' at '" + Utf8FromPath(image) +
+                                "' is left out: its path is not UTF-8 text, which the names of "
+                                "the exported files can't carry; the material is exported "
+                                "without it");
+        }
+        return std::string();
+    }
     const std::string imageText = Utf8FromPath(image);
     const auto known = idsByImage_.find(imageText);
     if (known != idsByImage_.end()) {

@@ -34,9 +34,10 @@ class ConfinedIOSystem;
 // percent-decoded and looked for again.
 //
 // Every path is checked through the ConfinedIOSystem: a file outside the
-// roots, or no regular file, is never taken. The file found must begin as an
-// image does (ImageSignature) and hold at most maxImageBytes; it is read
-// through the same system, which records it.
+// roots, or no regular file, is never taken, nor is an image whose path is
+// not Unicode text (IsUnicodePath), which the plug-in's strings can't hold. The file found must
+// begin as an image does (ImageSignature) and hold at most maxImageBytes; it is read through the
+// same system, which records it.
 class TextureResolver {
 public:
     // All references are kept until the resolver goes.
