@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -358,58 +359,106 @@ TEST(BatchTest, SkipExistingAfterInterruptedBatchConvertsOnlyWhatIsMissing) {
     }
 }
 
-// A shell command on a pseudo-terminal of its own: its exit status, and
-// everything it showed there, read until the last process holding the
-// terminal has closed it.
-struct TerminalRun {
-    int status = -1;
-    std::string shown;
-};
-
-TerminalRun RunOnTerminal(const std::string& command) {
-    TerminalRun run;
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+// The program on a pseudo-terminal of its own, as the leader of the
+// terminal's process group: what it shows there, read as it comes.
+class OnTerminal {
+public:
+    OnTerminal(std::vector<std::string> arguments, std::string variable) {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        std::vector<char*> envp = {variable.data()};
+        for (char** each = environ; *each != nullptr; ++each) {
+            if (std::strncmp(*each, "ORVEX_OBJ_EXPORT_TEST_", 22) != 0) {
+                envp.push_back(*each);
+            }
+        }
+        envp.push_back(nullptr);
+        pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
+        if (pid_ == 0) {
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        EXPECT_GE(pid_, 0) << "forkpty: " << std::strerror(errno);
     }
-    if (pid < 0) {
-        ADD_FAILURE() << "forkpty: " << std::strerror(errno);
-        return run;
-    }
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = read(terminal, buffer, sizeof buffer);
-        if (got > 0) {
-            run.shown.append(buffer, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break; // EIO: every process on the terminal has closed it
+    OnTerminal(const OnTerminal&) = delete;
+    OnTerminal& operator=(const OnTerminal&) = delete;
+    ~OnTerminal() {
+        if (pid_ > 0 && !ended_) {
+            kill(-pid_, SIGKILL);
+            Wait();
+        }
+        if (terminal_ >= 0) {
+            close(terminal_);
         }
     }
-    close(terminal);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+
+    // Reads until text shows or a minute has passed; whether it showed.
+    bool ReadUntil(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (shown_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline || !ReadSome(100)) {
+                return false;
+            }
+        }
+        return true;
     }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+    // Ctrl+C: SIGINT to every process of the terminal's group.
+    void Interrupt() const { kill(-pid_, SIGINT); }
+    // Reads until every process on the terminal has closed it (EIO), then
+    // gives the exit status; -1 for a process ended by a signal.
+    int Wait() {
+        while (ReadSome(-1)) {
+        }
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        ended_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Shown() const { return shown_; }
+
+private:
+    // Waits up to timeout milliseconds (-1: no limit) for output; false at
+    // the terminal's end.
+    bool ReadSome(int timeout) {
+        pollfd ready = {terminal_, POLLIN, 0};
+        const int polled = poll(&ready, 1, timeout);
+        if (polled <= 0) {
+            return polled == 0 || errno == EINTR;
+        }
+        char buffer[4096];
+        const ssize_t got = read(terminal_, buffer, sizeof buffer);
+        if (got > 0) {
+            shown_.append(buffer, static_cast<std::size_t>(got));
+            return true;
+        }
+        return got < 0 && errno == EINTR;
+    }
+
+    int terminal_ = -1;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    std::string shown_;
+};
 
 // On a pseudo-terminal a line counts the models done and failed while a
-// model converts, and is cleared before the next line. timeout(1) delivers
-// its SIGINT twice, to the batch and to its group with the workers.
+// model converts, and is cleared before the next line. Ctrl+C reaches the
+// batch and its workers, and the batch signals its workers too.
 TEST(BatchTest, ProgressLineOnATerminal) {
     TempDir temp;
     Copy("PLY/cube.ply", temp.Path() / "in" / "1-cube.ply");
     Copy("PLY/cube.ply", temp.Path() / "in" / "2-hang.ply");
-    const TerminalRun run = RunOnTerminal(
-        "ORVEX_OBJ_EXPORT_TEST_HANG=2-hang.ply exec timeout -s INT --preserve-status 2 '" +
-        std::string(ORVEX_OBJ_EXPORT_PROGRAM) + "' --out-dir '" + temp.File("out") + "' '" +
-        temp.File("in") + "'");
-    EXPECT_EQ(run.status, 130) << run.shown;
-    const std::string& shown = run.shown;
+    OnTerminal batch(
+        {ORVEX_OBJ_EXPORT_PROGRAM, "--jobs", "1", "--out-dir", temp.File("out"), temp.File("in")},
+        "ORVEX_OBJ_EXPORT_TEST_HANG=2-hang.ply");
+    ASSERT_TRUE(batch.ReadUntil("\rmodels 1/2, 0 failed, ")) << batch.Shown();
+    batch.Interrupt();
+    EXPECT_EQ(batch.Wait(), 130) << batch.Shown();
+    const std::string& shown = batch.Shown();
     const std::size_t line = shown.find("\rmodels 1/2, 0 failed, ");
-    ASSERT_NE(line, std::string::npos) << shown;
     const std::size_t next = shown.find("orvex-obj-export: interrupted by SIGINT", line);
     ASSERT_NE(next, std::string::npos) << shown;
     const std::size_t clearing = shown.rfind('\r', next);
