@@ -1,5 +1,6 @@
 #include "conversion/EmbeddedTextureFolder.h"
 
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 
 #include <assimp/texture.h>
@@ -104,6 +105,63 @@ TEST(EmbeddedTextureFolder, CompressedDataKeepsItsBytesAndNames) {
     }
     EXPECT_EQ(listed, (std::set<std::string>{"wood.jpg", "WOOD_1.jpg", "model_texture2.png",
                                              "brick.png", "a_b_.png", "model_texture5.jpg"}));
+}
+
+// Names from the model are made file names every file system takes: a name
+// too long is cut at a character boundary with its extension kept, cut
+// names that start alike stay apart, and bytes that are no UTF-8 (the name
+// reaches the plug-in as Unicode text) become "_".
+TEST(EmbeddedTextureFolder, LongAndNonUtf8NamesBecomeFileNames) {
+    std::string longStem;
+    for (int i = 0; i < 150; ++i) {
+        longStem += "\xC3\xA9";
+    }
+    const auto first = Compressed(pngStart + "1", (longStem + "a.png").c_str(), "png");
+    const auto second = Compressed(pngStart + "2", (longStem + "b.png").c_str(), "png");
+    const auto longExtension =
+        Compressed(pngStart + "3", ("x." + std::string(300, 'e')).c_str(), "png");
+    const auto latin1 = Compressed(pngStart + "4", "caf\xE9.png", "png");
+    const auto unnamed = Compressed(pngStart + "5", "", "png");
+
+    EmbeddedTextureFolder folder("mod\xE8le", maxImageBytes);
+    const std::vector<bfs::path> files = {
+        Written(folder, *first, 0), Written(folder, *second, 1), Written(folder, *longExtension, 2),
+        Written(folder, *latin1, 3), Written(folder, *unnamed, 4)};
+    std::set<std::string> names;
+    for (const bfs::path& file : files) {
+        const std::string name = file.filename().string();
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_TRUE(bfs::is_regular_file(file)) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), files.size());
+    const std::string firstName = files[0].filename().string();
+    EXPECT_EQ(firstName.substr(firstName.size() - 4), ".png");
+    // Cut between characters, never inside one.
+    EXPECT_EQ(firstName.find("\xC3."), std::string::npos) << firstName;
+    EXPECT_EQ(files[1].filename().string(), firstName.substr(0, firstName.size() - 4) + "_1.png");
+    EXPECT_EQ(files[3].filename().string(), "caf_.png");
+    EXPECT_EQ(files[4].filename().string(), "mod_le_texture4.png");
+    EXPECT_EQ(ReadFile(files[1].string()), pngStart + "2");
+}
+
+// A texture that can't be written fails with the system's reason, not a
+// made-up one.
+TEST(EmbeddedTextureFolder, WriteFailureGivesTheRealReason) {
+    const auto texture = Compressed(pngStart + std::string(4096, 'x'), "big.png", "png");
+    EmbeddedTextureFolder folder("model", maxImageBytes);
+    const FileSizeLimit limit(1024);
+    if (!limit.Active()) {
+        GTEST_SKIP() << "this system can't limit the size of files";
+    }
+    std::string refusal;
+    try {
+        folder.ImageFile(*texture, 0, refusal);
+        ADD_FAILURE() << "written past the file-size limit";
+    } catch (const bfs::filesystem_error& error) {
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("cannot write embedded texture"));
+        EXPECT_THAT(error.what(), ::testing::HasSubstr("File too large"));
+    }
 }
 
 // The images of the model being converted are the user's: other users of a

@@ -1,18 +1,23 @@
 #include "conversion/EmbeddedTextureFolder.h"
 
 #include "PathText.h"
+#include "Terminal.h"
 #include "conversion/ImageSignature.h"
+
+#include "FilePtr.h"
+#include "names/DerivedNames.h"
 
 #include <assimp/texture.h>
 #include <boost/algorithm/string/case_conv.hpp>
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <locale>
 #include <vector>
 
@@ -39,6 +44,32 @@ std::string SafeFileName(const std::string& name) {
     }
     return base;
 }
+
+// The name as UTF-8 text, each byte that is none replaced by '_': the path
+// reaches the plug-in as Unicode text, where such a byte would become U+FFFD
+// and name a file that isn't there.
+std::string Utf8Name(const std::string& name) {
+    std::string text;
+    for (std::size_t i = 0; i < name.size();) {
+        std::size_t length = 1;
+        while (length <= 4 && i + length <= name.size() && !IsUtf8(name.substr(i, length))) {
+            ++length;
+        }
+        if (length > 4 || i + length > name.size()) {
+            text += '_';
+            ++i;
+        } else {
+            text.append(name, i, length);
+            i += length;
+        }
+    }
+    return text;
+}
+
+// Room in a file name for "_" and the largest number a variant adds.
+constexpr std::size_t variantBytes = 1 + 10;
+// The longest extension kept from a texture's name.
+constexpr std::size_t maxExtensionBytes = 32;
 
 // ASCII only: the classic locale leaves other bytes of UTF-8 names alone.
 std::string AsciiLower(const std::string& text) {
@@ -214,6 +245,10 @@ std::string EmbeddedTextureFolder::FileName(const aiTexture& texture, unsigned i
     if (!compressed || extension.empty()) {
         extension = hint.empty() ? std::string() : "." + hint;
     }
+    // A name any file system takes, with room for a variant's number.
+    extension = Orvex::CutAtCharacterBoundary(Utf8Name(extension), maxExtensionBytes);
+    stem = Orvex::CutAtCharacterBoundary(Utf8Name(stem),
+                                         Orvex::maxFileNameBytes - extension.size() - variantBytes);
     // Compared without case, as Windows and macOS file systems do.
     std::string candidate = stem + extension;
     for (unsigned variant = index; namesTaken_.count(AsciiLower(candidate)) != 0; ++variant) {
@@ -225,15 +260,21 @@ std::string EmbeddedTextureFolder::FileName(const aiTexture& texture, unsigned i
 
 void EmbeddedTextureFolder::WriteFile(const fs::path& file, const unsigned char* data,
                                       std::size_t size) const {
-    fs::ofstream stream(file, std::ios::binary | std::ios::trunc);
-    if (stream) {
-        stream.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        stream.close();
+    Orvex::FilePtr stream(Orvex::UTF8String(Utf8FromPath(file)), Orvex::UTF8String("w"));
+    int error = 0;
+    if (stream == nullptr) {
+        error = stream.OpenError() != 0 ? stream.OpenError() : EIO;
+    } else {
+        errno = 0;
+        if (std::fwrite(data, 1, size, stream) != size || !stream.Close()) {
+            // A stream that fails without telling why failed to write.
+            error = errno != 0 ? errno : EIO;
+        }
     }
-    if (!stream) {
+    if (error != 0) {
         throw fs::filesystem_error(
             "cannot write embedded texture", file,
-            boost::system::errc::make_error_code(boost::system::errc::io_error));
+            boost::system::error_code(error, boost::system::generic_category()));
     }
 }
 
