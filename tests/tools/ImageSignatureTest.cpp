@@ -81,15 +81,27 @@ INSTANTIATE_TEST_SUITE_P(
         Head{"TgaTrueColourWithAColourMap", Tga(1, 2, 24), "TGA"},
         Head{"PpmPlain", "P3\n2 2\n255\n255 255 255 0 0 0\n", "Netpbm"},
         Head{"PgmRawWithAComment", "P5\n# made by hand\n16 16\n255\n", "Netpbm"},
-        // The head Format is given ends in the comment.
-        Head{"PpmOfGimp",
-             std::string("P6\n# Created by GIMP version 2.10.34 PNM plug-in\n640 480\n")
-                 .substr(0, ImageSignature::headSize),
+        Head{"PpmOfGimp", "P6\n# Created by GIMP version 2.10.34 PNM plug-in\n640 480\n255\n",
              "Netpbm"},
-        Head{"Pam", "P7\nWIDTH 4\nHEIGHT 4\n", "Netpbm"},
+        Head{"PbmPlainHasNoMaxval", "P1\n2 2\n1 0\n0 1\n", "Netpbm"},
+        Head{"PbmRawWithAComment", "P4\n# one row\n8 1\n\xAA", "Netpbm"},
+        Head{"Pam", "P7\nWIDTH 4\nHEIGHT 4\nDEPTH 3\nMAXVAL 255\nTUPLTYPE RGB\nENDHDR\n", "Netpbm"},
         // Not images, though some begin like one.
         Head{"PpmWithoutASize", "P6\n", nullptr},
         Head{"TextStartingWithP1", "P1 engines and their parts\n", nullptr},
+        // A header is whole inside the head, or it is no image.
+        Head{"TextStartingWithP1AndAComment", "P1\n# notes on the P1 engines\n", nullptr},
+        // What a caller gives Format of a file whose comment runs past the head.
+        Head{"CommentRunningPastTheHead",
+             ("P6\n# " + std::string(ImageSignature::headSize, 'a') + "\n640 480\n255\n")
+                 .substr(0, ImageSignature::headSize),
+             nullptr},
+        Head{"PpmWithoutMaxval", "P6\n640 480\n", nullptr},
+        Head{"PgmWithMaxvalPast65535", "P5\n1 1\n70000\n", nullptr},
+        Head{"PgmOfZeroWidth", "P5\n0 1\n255\n", nullptr},
+        Head{"PpmWithLettersForASize", "P3\nwidth height\n255\n", nullptr},
+        Head{"PamWithoutEndhdr", "P7\nWIDTH 4\nHEIGHT 4\nDEPTH 3\nMAXVAL 255\n", nullptr},
+        Head{"PamWithoutDepth", "P7\nWIDTH 4\nHEIGHT 4\nMAXVAL 255\nENDHDR\n", nullptr},
         Head{"Empty", "", nullptr},
         Head{"PasswordFile", "root:x:0:0:root:/root:/bin/bash\n", nullptr},
         Head{"Text", "wood grain, oak\n", nullptr},

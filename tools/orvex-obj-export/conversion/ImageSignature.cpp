@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 namespace orvex_export {
 
@@ -68,33 +69,100 @@ bool IsSpace(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// "P1" to "P6" (PBM, PGM, PPM, plain or raw) and "P7" (PAM), then white
-// space; then, past white space and "#" comments, the width's first digit.
-// PAM goes on with "WIDTH" instead.
-bool IsNetpbm(const unsigned char* head, std::size_t size) {
-    if (size < 4 || head[0] != 'P' || head[1] < '1' || head[1] > '7' || !IsSpace(head[2])) {
-        return false;
-    }
-    std::size_t i = 3;
+// Moves i past white space and "#" comments, which run to the line's end;
+// false when the head ends first.
+bool SkipSeparators(const unsigned char* head, std::size_t size, std::size_t& i) {
     while (i < size) {
         if (head[i] == '#') {
-            while (i < size && head[i] != '\n') {
+            while (i < size && head[i] != '\n' && head[i] != '\r') {
                 ++i;
-            }
-            // GIMP's "# Created by GIMP version ..." runs past the head.
-            if (i == size) {
-                return true;
             }
         } else if (IsSpace(head[i])) {
             ++i;
         } else {
-            break;
+            return true;
         }
     }
-    if (i == size) {
+    return false;
+}
+
+// A positive decimal number at i, of at most nine digits, ended by white
+// space or a comment inside the head.
+bool ReadNumber(const unsigned char* head, std::size_t size, std::size_t& i, std::uint32_t& value) {
+    const std::size_t start = i;
+    value = 0;
+    while (i < size && head[i] >= '0' && head[i] <= '9' && i - start < 9) {
+        value = value * 10 + (head[i] - '0');
+        ++i;
+    }
+    return i > start && i < size && (IsSpace(head[i]) || head[i] == '#') && value > 0;
+}
+
+// PAM's header: lines of a keyword and its value up to "ENDHDR", with a
+// WIDTH, a HEIGHT, a DEPTH and a MAXVAL.
+bool IsPamHeader(const unsigned char* head, std::size_t size, std::size_t i) {
+    bool width = false;
+    bool height = false;
+    bool depth = false;
+    bool maxval = false;
+    while (SkipSeparators(head, size, i)) {
+        const std::size_t start = i;
+        while (i < size && head[i] >= 'A' && head[i] <= 'Z') {
+            ++i;
+        }
+        const std::string keyword(reinterpret_cast<const char*>(head + start), i - start);
+        if (keyword == "ENDHDR") {
+            return width && height && depth && maxval && i < size && IsSpace(head[i]);
+        }
+        if (i == size || !IsSpace(head[i]) || head[i] == '\n') {
+            return false;
+        }
+        ++i;
+        if (keyword == "TUPLTYPE") {
+            while (i < size && head[i] != '\n') {
+                ++i;
+            }
+            continue;
+        }
+        bool* const seen = keyword == "WIDTH"    ? &width
+                           : keyword == "HEIGHT" ? &height
+                           : keyword == "DEPTH"  ? &depth
+                           : keyword == "MAXVAL" ? &maxval
+                                                 : nullptr;
+        std::uint32_t value = 0;
+        while (i < size && (head[i] == ' ' || head[i] == '\t')) {
+            ++i;
+        }
+        if (seen == nullptr || !ReadNumber(head, size, i, value) ||
+            (seen == &maxval && value > 65535)) {
+            return false;
+        }
+        *seen = true;
+    }
+    return false;
+}
+
+// A whole Netpbm header inside the head, so that text that merely starts
+// like one is no image: "P1" to "P6" (PBM, PGM, PPM, plain or raw), white
+// space, then past white space and "#" comments the width, the height and,
+// but for PBM, the largest value (1 to 65535), the last ended by white space;
+// or "P7" (PAM) and its header up to "ENDHDR".
+bool IsNetpbm(const unsigned char* head, std::size_t size) {
+    if (size < 4 || head[0] != 'P' || head[1] < '1' || head[1] > '7' || !IsSpace(head[2])) {
         return false;
     }
-    return head[1] == '7' ? head[i] >= 'A' && head[i] <= 'Z' : head[i] >= '0' && head[i] <= '9';
+    if (head[1] == '7') {
+        return IsPamHeader(head, size, 3);
+    }
+    const bool bitmap = head[1] == '1' || head[1] == '4';
+    std::size_t i = 3;
+    std::uint32_t value = 0;
+    for (int field = 0; field < (bitmap ? 2 : 3); ++field) {
+        if (!SkipSeparators(head, size, i) || !ReadNumber(head, size, i, value)) {
+            return false;
+        }
+    }
+    return bitmap || value <= 65535;
 }
 
 } // namespace

@@ -14,8 +14,9 @@ namespace orvex_export {
 class ImageSignature {
 public:
     // How many leading bytes Format looks at; fewer are enough for a short
-    // file.
-    static constexpr std::size_t headSize = 32;
+    // file. Netpbm's header, which comments may lengthen (GIMP writes one),
+    // must lie whole inside them.
+    static constexpr std::size_t headSize = 4096;
 
     // The format's name ("PNG", "JPEG", ...) when the bytes begin an image
     // of one of the formats; nullptr when they don't.
