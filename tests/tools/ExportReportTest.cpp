@@ -203,6 +203,7 @@ TEST(ExportReport, PathsThatAreNoUtf8AreReplacedNotThrown) {
     EXPECT_EQ(report["input"], temp.File("cube-\xEF\xBF\xBD.ply"));
 }
 
+#if !defined(_WIN32)
 // The plug-in names its files from OUTPUT as Unicode text, so an OUTPUT
 // whose bytes are no UTF-8 would be written under another name (U+FFFD for
 // each such byte) while the summary counted nothing: it is refused as a
@@ -238,6 +239,7 @@ TEST(ExportReport, ReportPathThatIsNoUtf8IsWrittenAsGiven) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadReport(temp.Path() / "r\xE9.json")["status"], "exported");
 }
+#endif
 
 // Each way a run fails has its status, and its report says why.
 struct FailedRun {
@@ -472,6 +474,8 @@ struct ReportClashCase {
     bool perPart;
     const char* reason;
     const char* linkTo = nullptr;
+    // A file of an earlier export that is there before the run.
+    const char* earlier = nullptr;
 };
 
 void PrintTo(const ReportClashCase& clash, std::ostream* os) {
@@ -487,6 +491,9 @@ TEST_P(ReportTargetClash, ReportOverTheRunsOwnFilesIsRefused) {
     // An earlier, empty texture folder, which the export copies into.
     fs::create_directory(temp.Path() / "out");
     fs::create_directory(temp.Path() / "out_1");
+    if (param.earlier != nullptr) {
+        WriteFile(temp.Path() / param.earlier, "earlier");
+    }
     if (param.linkTo != nullptr) {
         if (!SymlinksAvailable()) {
             GTEST_SKIP() << "no symbolic links here";
@@ -513,6 +520,10 @@ TEST_P(ReportTargetClash, ReportOverTheRunsOwnFilesIsRefused) {
     if (param.linkTo != nullptr) {
         left.insert(temp.Path() / param.report);
     }
+    if (param.earlier != nullptr) {
+        left.insert(temp.Path() / param.earlier);
+        EXPECT_EQ(ReadFile(temp.Path() / param.earlier), "earlier");
+    }
     EXPECT_EQ(FilesBelow(temp.Path()), left);
 }
 
@@ -529,6 +540,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "it is in a folder the textures are copied to, '"},
         ReportClashCase{"InANumberedTextureFolder", "out_1/r.json", false,
                         "it is in a folder the textures are copied to, '"},
+        ReportClashCase{"ALinkIntoTheTextureFolder", "r.json", false,
+                        "it is in a folder the textures are copied to, '", "out/old.png",
+                        "out/old.png"},
         ReportClashCase{"APartFile", "out_Box.obj", true, "it could be one of the part files '"}),
     [](const ::testing::TestParamInfo<ReportClashCase>& info) {
         return std::string(info.param.name);

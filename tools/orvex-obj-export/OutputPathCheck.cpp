@@ -210,7 +210,13 @@ void OutputPathCheck::ReportTarget(const CommandLine& commandLine,
             refuse("it is a file the model reads, " + Quoted(read));
         }
     }
-    const std::string clash = ReportClash(commandLine, report, fs::absolute(commandLine.output));
+    // Where the report goes: through a link to a file, the file it leads to
+    // is replaced.
+    fs::path written = fs::weakly_canonical(fs::absolute(report), error);
+    if (error) {
+        written = report;
+    }
+    const std::string clash = ReportClash(commandLine, written, fs::absolute(commandLine.output));
     if (!clash.empty()) {
         refuse(clash);
     }
