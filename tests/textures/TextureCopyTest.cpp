@@ -336,7 +336,10 @@ TEST(TextureCopyAcrossFileSystems, ImageArrivesWholeAndAsPrivate) {
               "model/wood.png");
     impl.EndProcess();
     EXPECT_TRUE(ReadFile(output / "model" / "wood.png") == pixels);
+#if !defined(_WIN32)
+    // Windows keeps no permission bits to carry.
     EXPECT_EQ(fs::status(output / "model" / "wood.png").permissions(), privateMode);
+#endif
     EXPECT_EQ(std::distance(fs::directory_iterator(output / "model"), fs::directory_iterator()), 1);
 }
 
