@@ -191,10 +191,48 @@ TEST_F(ConfinedIOSystemTest, AssimpOpensThroughItAndEveryReadIsRecorded) {
         ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     }
     EXPECT_THAT(files.FilesRead(), ElementsAre(Path("models/lib.mtl"), Path("models/model.obj")));
-    const std::vector<std::string> refusals = files.Refusals();
-    ASSERT_EQ(refusals.size(), 2u);
-    EXPECT_THAT(refusals[1],
-                HasSubstr("not reading '" + Path("models/../elsewhere/secret.txt").string() + "'"));
+    // Every path outside that assimp asked for, whether there is a file or
+    // not: it is refused by its text, unresolved.
+    EXPECT_THAT(files.Refusals(),
+                testing::Contains(HasSubstr(
+                    "not reading '" + Path("models/../elsewhere/secret.txt").string() + "'")));
+}
+
+// A path outside the roots is refused by its text before the file system
+// is asked anything about it: resolving a Windows UNC path
+// (\\host\share\a.png) first connected to the host and offered it the
+// user's credentials. So a missing file outside is refused as outside,
+// never reported as not found, and an outside folder is never listed.
+TEST_F(ConfinedIOSystemTest, OutsidePathsAreRefusedByTheirTextBeforeAnyLookup) {
+    const ConfinedIOSystem files = Files();
+    for (const std::string& outside :
+         {Path("elsewhere/missing.png").string(), std::string("//host/share/a.png"),
+          Path("models/sub/../../elsewhere/none/a.png").string(),
+          std::string("/../../etc/missing")}) {
+        EXPECT_THAT(Verdict(files, outside),
+                    HasSubstr("it lies outside the model's folder '" + Path("models").string()))
+            << outside;
+    }
+    EXPECT_THAT(Verdict(files, Path("models/sub/../../elsewhere/none/a.png")),
+                HasSubstr("(which leads to '" + Path("elsewhere/none/a.png").string() + "')"));
+    EXPECT_FALSE(files.MayList(Path("elsewhere")));
+    EXPECT_FALSE(files.MayList("//host/share"));
+    EXPECT_TRUE(files.MayList(Path("models/sub")));
+    // Inside by its text, a missing file is only missing.
+    EXPECT_EQ(Verdict(files, Path("models/sub/missing.png")), "missing");
+}
+
+// The text is checked against the roots as the user named them too: a
+// model named through a link to its folder reads its textures by that
+// link's path, which then resolves below the real folder.
+TEST_F(ConfinedIOSystemTest, RootsNamedThroughALinkAdmitTheirFiles) {
+    fs::create_directory_symlink(temp.Path() / "models", temp.Path() / "alias");
+    fs::create_directory_symlink(temp.Path() / "textures", temp.Path() / "stones");
+    const ConfinedIOSystem files(Path("alias/model.obj"), {Path("stones")});
+    EXPECT_EQ(Verdict(files, Path("alias/sub/wood.png")), Path("models/sub/wood.png"));
+    EXPECT_EQ(Verdict(files, Path("stones/stone.png")), Path("textures/stone.png"));
+    EXPECT_EQ(Verdict(files, Path("models/sub/wood.png")), Path("models/sub/wood.png"));
+    EXPECT_THAT(Verdict(files, Path("alias/../elsewhere/secret.txt")), HasSubstr("refused"));
 }
 
 } // namespace

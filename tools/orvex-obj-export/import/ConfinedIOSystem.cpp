@@ -44,12 +44,42 @@ fs::path RealPath(const fs::path& path, boost::system::error_code& error) {
     return fs::canonical(fs::absolute(path), error);
 }
 
+// The path made absolute and tidied of ".", ".." and a trailing separator
+// by its text alone, without asking the file system anything.
+fs::path LexicalPath(const fs::path& path) {
+    const fs::path normal = fs::absolute(path).lexically_normal();
+    fs::path lexical = normal.root_path();
+    // After lexically_normal, ".." is left only where it starts the path: at
+    // the root, which the file system takes it for.
+    for (const fs::path& component : normal.relative_path()) {
+        if (component != "." && component != "..") {
+            lexical /= component;
+        }
+    }
+    return lexical;
+}
+
+bool Below(const fs::path& path, const std::vector<fs::path>& roots) {
+    return std::any_of(roots.begin(), roots.end(), [&](const fs::path& root) {
+        auto component = path.begin();
+        for (const fs::path& rootComponent : root) {
+            if (component == path.end() || !SameComponent(*component, rootComponent)) {
+                return false;
+            }
+            ++component;
+        }
+        return true;
+    });
+}
+
 } // namespace
 
 ConfinedIOSystem::ConfinedIOSystem(const fs::path& modelFile,
                                    const std::vector<fs::path>& textureRoots) {
     boost::system::error_code modelError;
     modelFile_ = RealPath(modelFile, modelError);
+    lexicalModelFile_ = LexicalPath(modelFile);
+    lexicalRoots_.push_back(LexicalPath(modelFile).parent_path());
     boost::system::error_code folderError;
     const fs::path modelFolder = RealPath(fs::absolute(modelFile).parent_path(), folderError);
     roots_.push_back(folderError ? fs::absolute(modelFile).parent_path().lexically_normal()
@@ -62,26 +92,44 @@ ConfinedIOSystem::ConfinedIOSystem(const fs::path& modelFile,
                              (error ? error.message() : std::string("it is not a folder")));
         }
         roots_.push_back(real);
+        lexicalRoots_.push_back(LexicalPath(root));
     }
 }
 
 ConfinedIOSystem::~ConfinedIOSystem() = default;
 
 bool ConfinedIOSystem::UnderRoot(const fs::path& real) const {
-    return std::any_of(roots_.begin(), roots_.end(), [&](const fs::path& root) {
-        auto component = real.begin();
-        for (const fs::path& rootComponent : root) {
-            if (component == real.end() || !SameComponent(*component, rootComponent)) {
-                return false;
-            }
-            ++component;
-        }
-        return true;
-    });
+    return Below(real, roots_);
+}
+
+bool ConfinedIOSystem::MayLookAt(const fs::path& lexical) const {
+    return lexical == lexicalModelFile_ || lexical == modelFile_ || Below(lexical, roots_) ||
+           Below(lexical, lexicalRoots_);
+}
+
+std::string ConfinedIOSystem::OutsideRoots(const std::string& shown) const {
+    std::string roots;
+    for (std::size_t i = 0; i < roots_.size(); ++i) {
+        roots += (i == 0 ? "" : i + 1 == roots_.size() ? " and " : ", ") + Quoted(roots_[i]);
+    }
+    return "not reading " + shown + ": it lies outside " +
+           (roots_.size() == 1 ? "the model's folder " : "the folders ") + roots +
+           "; --texture-root DIR allows the files of another folder";
 }
 
 fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) const {
     refusal.clear();
+    // The text first: a path that names no place below a root is refused
+    // before the file system is asked to resolve it, which for a Windows
+    // UNC path (\\host\share\a.png) would connect to the host and offer it
+    // the user's credentials.
+    const fs::path lexical = LexicalPath(path);
+    if (!MayLookAt(lexical)) {
+        refusal = OutsideRoots(Quoted(path) + (lexical == path
+                                                   ? std::string()
+                                                   : " (which leads to " + Quoted(lexical) + ")"));
+        return fs::path();
+    }
     boost::system::error_code error;
     const fs::path real = RealPath(path, error);
     if (error) {
@@ -94,13 +142,7 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) 
     const std::string shown =
         Quoted(path) + (real == path ? std::string() : " (which leads to " + Quoted(real) + ")");
     if (real != modelFile_ && !UnderRoot(real)) {
-        std::string roots;
-        for (std::size_t i = 0; i < roots_.size(); ++i) {
-            roots += (i == 0 ? "" : i + 1 == roots_.size() ? " and " : ", ") + Quoted(roots_[i]);
-        }
-        refusal = "not reading " + shown + ": it lies outside " +
-                  (roots_.size() == 1 ? "the model's folder " : "the folders ") + roots +
-                  "; --texture-root DIR allows the files of another folder";
+        refusal = OutsideRoots(shown);
         return fs::path();
     }
     if (!fs::is_regular_file(status)) {
@@ -111,6 +153,9 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) 
 }
 
 bool ConfinedIOSystem::MayList(const fs::path& folder) const {
+    if (!MayLookAt(LexicalPath(folder))) {
+        return false;
+    }
     boost::system::error_code error;
     const fs::path real = RealPath(folder, error);
     return !error && UnderRoot(real) && fs::is_directory(real, error);

@@ -24,7 +24,10 @@ class RegularFileStream;
 // can refuse to write over any of them.
 //
 // Relative paths start at the current folder, as those assimp builds from
-// the model's path do.
+// the model's path do. A path is checked by its text before the file system
+// resolves it: one that lies outside the roots as named (and as they really
+// are) is refused untouched, so that nothing outside, not even a network
+// share a Windows path names, is ever looked at.
 //
 // assimp calls it on the import's thread; what it records is guarded, so
 // that the waiting thread can report the refusals of an import that was
@@ -66,10 +69,18 @@ public:
 
 private:
     bool UnderRoot(const boost::filesystem::path& real) const;
+    // Whether a path, absolute and tidied by its text alone, may be looked
+    // at: the model file, or a path below a root as the user named it or as
+    // it really is. Only then is it resolved.
+    bool MayLookAt(const boost::filesystem::path& lexical) const;
+    std::string OutsideRoots(const std::string& shown) const;
     void Refuse(const std::string& refusal) const;
 
     std::vector<boost::filesystem::path> roots_;
+    // The roots and the model file as named, made absolute.
+    std::vector<boost::filesystem::path> lexicalRoots_;
     boost::filesystem::path modelFile_;
+    boost::filesystem::path lexicalModelFile_;
     mutable std::mutex mutex_;
     std::set<boost::filesystem::path> filesRead_;
     // assimp may ask for a file more than once.
