@@ -260,6 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"NoOutput", {"model.gltf"}, "missing OUTPUT.obj"},
         UsageCase{"OnlyOptions", {"--per-part", "-q"}, "missing INPUT and OUTPUT.obj"},
         UsageCase{"ExtraArgument", {"a.gltf", "b.obj", "c"}, "unexpected argument 'c'"},
+        UsageCase{"ControlCharactersInAWrongOutputAreEscaped",
+                  {"a.gltf", "b\x1b[2J.txt"},
+                  "OUTPUT must be a path ending in .obj, not 'b\\x1B[2J.txt'"},
+        UsageCase{"ControlCharactersInABadValueAreEscaped",
+                  {"--scale", "2\x07", "a.gltf", "b.obj"},
+                  "--scale needs a positive, finite number, not '2\\x07'"},
         UsageCase{
             "OutDirWithoutInput", {"--out-dir", "out", "-q"}, "--out-dir needs at least one INPUT"},
         UsageCase{"EmptyOutDir", {"--out-dir=", "a.gltf"}, "--out-dir needs a folder"},

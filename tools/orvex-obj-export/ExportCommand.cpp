@@ -367,7 +367,8 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     try {
         commandLine = CommandLine::Parse(arguments);
     } catch (const UsageError& error) {
-        err << programName << ": " << error.what() << "\nTry '" << programName
+        // The message may quote what was typed, control characters and all.
+        err << programName << ": " << Printable(error.what()) << "\nTry '" << programName
             << " --help' for more information.\n";
         return 2;
     }
