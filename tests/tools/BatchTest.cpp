@@ -444,6 +444,49 @@ private:
     std::string shown_;
 };
 
+// A model exported earlier with other options was once skipped: a batch
+// now asking for --scale 10 kept the unscaled files. The options are kept
+// in each model's report and the model is skipped only when they match;
+// --threads, which leaves the files as they are, doesn't count.
+TEST(BatchTest, SkipExistingConvertsAgainWhenTheOptionsChanged) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "cube.ply");
+    struct Run {
+        std::vector<std::string> options;
+        bool skipped;
+        // What the report keeps of them.
+        std::vector<std::string> recorded;
+    };
+    const Run runs[] = {
+        {{}, false, {}},
+        {{}, true, {}},
+        {{"--scale", "10"}, false, {"--scale", "10"}},
+        {{"--scale", "10", "--threads", "2"}, true, {"--scale", "10"}},
+        {{"--threads=3", "--scale", "10"}, true, {"--scale", "10"}},
+        {{"--scale", "10", "--triangulate"}, false, {"--scale", "10", "--triangulate"}},
+        {{}, false, {}},
+    };
+    std::string unscaled;
+    for (const Run& run : runs) {
+        SCOPED_TRACE(::testing::PrintToString(run.options));
+        std::vector<std::string> arguments = {"--out-dir", out.string(), "--skip-existing"};
+        arguments.insert(arguments.end(), run.options.begin(), run.options.end());
+        arguments.push_back(in.string());
+        Program batch(temp.Path(), arguments);
+        ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+        EXPECT_THAT(batch.Out(),
+                    HasSubstr(run.skipped ? "0 converted, 1 skipped" : "1 converted, 0 skipped"));
+        const json report = json::parse(ReadFile(out / "cube.obj.report.json"));
+        EXPECT_EQ(report["options"], json(run.recorded));
+        if (run.options.empty() && unscaled.empty()) {
+            unscaled = ReadFile(out / "cube.obj");
+        }
+    }
+    EXPECT_EQ(ReadFile(out / "cube.obj"), unscaled) << "not converted again without --scale";
+}
+
 // On a pseudo-terminal a line counts the models done and failed while a
 // model converts, and is cleared before the next line. Ctrl+C reaches the
 // batch and its workers, and the batch signals its workers too.

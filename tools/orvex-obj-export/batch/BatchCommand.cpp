@@ -90,9 +90,27 @@ std::optional<json> ReportIn(const fs::path& path) {
     return record;
 }
 
+// The options a model's export was given, as its report keeps them for
+// --skip-existing: the batch's options for every model as given, in their
+// order, without --threads, whose count leaves the files as they are.
+json ExportOptions(const std::vector<std::string>& workerOptions) {
+    json options = json::array();
+    for (std::size_t i = 0; i < workerOptions.size(); ++i) {
+        if (workerOptions[i] == "--threads") {
+            ++i;
+        } else if (workerOptions[i].compare(0, 10, "--threads=") != 0) {
+            options.push_back(workerOptions[i]);
+        }
+    }
+    return options;
+}
+
 // Whether the report beside the model's output tells of a successful export
-// of the same input, whose files are all there with the sizes it lists.
-bool EarlierExportStands(const ManifestEntry& entry, const InputStamp& stamp, json& record) {
+// of the same input with the same options, whose files are all there with
+// the sizes it lists. A report without options (an earlier version's) tells
+// of none: the model is converted again.
+bool EarlierExportStands(const ManifestEntry& entry, const InputStamp& stamp, const json& options,
+                         json& record) {
     const std::optional<json> earlier = ReportIn(ReportBeside(entry.output));
     if (!stamp.known || !earlier) {
         return false;
@@ -101,7 +119,8 @@ bool EarlierExportStands(const ManifestEntry& entry, const InputStamp& stamp, js
     const auto field = [&report](const char* name) { return report.value(name, json()); };
     if (field("status") != "exported" || field("exitCode") != 0 ||
         field("input") != Utf8FromPath(entry.input) || field("inputBytes") != stamp.bytes ||
-        field("inputModified") != stamp.modified || !field("files").is_array()) {
+        field("inputModified") != stamp.modified || field("options") != options ||
+        !field("files").is_array()) {
         return false;
     }
     for (const json& file : report["files"]) {
@@ -153,7 +172,8 @@ public:
     Batch(const CommandLine& commandLine, fs::path workerProgram, std::ostream& out,
           std::ostream& err, bool showProgress)
         : commandLine_(commandLine), workerProgram_(std::move(workerProgram)), out_(out), err_(err),
-          progress_(showProgress && !commandLine.quiet ? &err : nullptr) {}
+          progress_(showProgress && !commandLine.quiet ? &err : nullptr),
+          options_(ExportOptions(commandLine.workerOptions)) {}
 
     int Run(std::vector<ManifestEntry> entries);
 
@@ -172,6 +192,8 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     ProgressLine progress_;
+    // What each model's report keeps of the options (ExportOptions).
+    json options_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<Model> models_;
     fs::path workFolder_;
@@ -200,7 +222,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 void Batch::SkipConverted() {
     for (Model& model : models_) {
         if (model.state == Model::State::Waiting && commandLine_.skipExisting &&
-            EarlierExportStands(model.entry, model.stamp, model.record)) {
+            EarlierExportStands(model.entry, model.stamp, options_, model.record)) {
             model.state = Model::State::Skipped;
             ++skipped_;
         }
@@ -294,6 +316,7 @@ void Batch::Finish(Model& model) {
         model.record["inputBytes"] = model.stamp.bytes;
         model.record["inputModified"] = model.stamp.modified;
     }
+    model.record["options"] = options_;
     try {
         WriteWholeFile(ReportBeside(model.entry.output),
                        model.record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",

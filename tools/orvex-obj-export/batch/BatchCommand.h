@@ -17,11 +17,11 @@ namespace orvex_export {
 // (WorkerWriterThreads) unless they hold --threads. A worker that dies by a signal or
 // ends without a complete report is that model's failure, status 1, with a
 // message naming the model and the signal; the others go on. Each model's
-// report, with the input's size and time added (inputBytes, inputModified),
-// is kept beside its OBJ file as OUTPUT.report.json, which --skip-existing
-// reads; the reports in the models' order and a summary line last go to
-// OUT/orvex-obj-export.jsonl or the --report file. Workers' messages go to
-// err as they end; a progress line is drawn there when showProgress and not
+// report, with the input's size and time added (inputBytes, inputModified)
+// and the options the model was given (options, without --threads), is kept
+// beside its OBJ file as OUTPUT.report.json, which --skip-existing reads; the reports in the
+// models' order and a summary line last go to OUT/orvex-obj-export.jsonl or the --report file.
+// Workers' messages go to err as they end; a progress line is drawn there when showProgress and not
 // --quiet; the summary goes to out. Gives 0 when every model converted,
 // otherwise the worst (highest) model status, 1 when the models can't be
 // listed, 3 when the list or the reports can't be written. SIGINT or SIGTERM
