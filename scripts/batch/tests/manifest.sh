@@ -63,6 +63,22 @@ refuses "a model over itself" "would be written over itself" self self
 refuses "a missing input" "no such file or folder" out missing
 refuses "a TAB in OUT_DIR" "can't hold a TAB" "out$(printf '\t')x" in
 
+# Exports that collide once their names are derived: the MTL library, a
+# letter case, and with --per-part a part-file prefix; a path that is no
+# UTF-8 is left out with a warning.
+mkdir mtl case parts
+touch "mtl/my model.obj" mtl/my_model.obj case/A.obj case/a.gltf parts/a.obj parts/a_wheel.obj
+refuses "a shared MTL library" "would both be written to" out mtl
+refuses "a letter case" "would both be written to" out case
+refuses "a part-file prefix" "part files named '$work/out/a_*' (--per-part)" --per-part out parts
+expect_status 0 "no prefix without --per-part" "$batch/make-manifest.sh" out parts
+mkdir bytes
+touch "bytes/a$(printf '\351').obj" bytes/good.obj
+expect_status 0 "a path that is no UTF-8" "$batch/make-manifest.sh" out bytes
+printf '%s\t%s\n' "$work/bytes/good.obj" "$work/out/good.obj" >expected
+diff expected out >differences || fail "a path that is no UTF-8: lists $(cat differences)"
+grep -qF "its path is not UTF-8 text" err || fail "a path that is no UTF-8: says $(cat err)"
+
 # --- convert-one.sh with a stand-in exporter
 cat >fake-export <<'FAKE'
 #!/usr/bin/env bash
