@@ -219,12 +219,14 @@ FileToMake Gltf(const std::string& imageUri, const std::string& bufferUri = tria
 // indices 1 and 2 as bytes (0 to 3) and two positions, (1 0 0) and (0 1 0)
 // (4 to 27), so that an accessor of three zeros made sparse by them is the
 // triangle again.
-std::string GltfWithAccessors(const std::string& bufferViews, const std::string& accessors) {
+std::string GltfWithAccessors(const std::string& bufferViews, const std::string& accessors,
+                              const std::string& moreBuffers = "") {
     return R"({"asset": {"version": "2.0"},
  "buffers": [{"uri": ")" +
            triangleBuffer + R"(", "byteLength": 60},
              {"uri": "data:application/octet-stream;base64,AQIAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAA==",
-              "byteLength": 28}],
+              "byteLength": 28})" +
+           moreBuffers + R"(],
  "bufferViews": [)" +
            bufferViews + R"(],
  "accessors": [)" +
@@ -745,6 +747,21 @@ INSTANTIATE_TEST_SUITE_P(
             "bytes can hold",
             {},
             {"out/model.obj"}},
+        // The zeros are bounded by the bytes of the buffers too, an external
+        // one's by its file, named by a percent-encoded URI: 360000 bytes
+        // of zeros pass beside a file of 100000.
+        HostileModel{
+            "SparseGltfZerosWithinItsExternalBufferAreExported",
+            {File("model.gltf",
+                  GltfWithAccessors(triangleViews, SparsePositions(30000, 2),
+                                    R"(, {"uri": "big%20data.bin", "byteLength": 100000})")),
+             File("big data.bin", std::string(100000, '\0'))},
+            "model.gltf",
+            {},
+            0,
+            "",
+            {"out/model.obj"},
+            {}},
         // The same accessors as they should be: the checks let a sound
         // sparse accessor without a buffer view pass.
         HostileModel{"SparseGltfThatHoldsWhatItDeclaresIsExported",

@@ -18,4 +18,9 @@ std::string Utf8FromPath(const boost::filesystem::path& path);
 // malformed bytes would become U+FFFD there, naming another file or none.
 bool IsUnicodePath(const boost::filesystem::path& path);
 
+// A URI's path as a file name (glTF's URIs are percent-encoded): "%XX"
+// becomes the byte XX, and a '%' without two hex digits stays as it is.
+// Empty when the result is no UTF-8 file name (malformed bytes, or a NUL).
+std::string PercentDecoded(const std::string& text);
+
 } // namespace orvex_export

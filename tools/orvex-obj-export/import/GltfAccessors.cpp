@@ -99,10 +99,34 @@ std::uint64_t Components(const json& accessor) {
     return 0;
 }
 
+// The size of the file a plain relative path names below folder; 0 for any
+// other path (a drive, a scheme, a root, a '\\' or a ".."), which is not
+// looked at.
+std::uint64_t FileBytes(const fs::path& folder, const std::string& text) {
+    const fs::path relative = PathFromUtf8(text);
+    if (text.empty() || text.find(':') != std::string::npos || relative.has_root_path() ||
+        text.find('\\') != std::string::npos) {
+        return 0;
+    }
+    for (const fs::path& component : relative) {
+        if (component == "..") {
+            return 0;
+        }
+    }
+    boost::system::error_code error;
+    const fs::path file = folder / relative;
+    if (!fs::is_regular_file(file, error)) {
+        return 0;
+    }
+    const std::uintmax_t size = fs::file_size(file, error);
+    return error ? 0 : size;
+}
+
 // The bytes of each buffer that the file or its folder actually holds: a
 // GLB's BIN chunk for the first buffer without a "uri", what a data URI's
 // base64 text decodes to, and the size of a file named by a plain relative
-// path in the model's folder; never more than the buffer declares. A
+// path in the model's folder (FileBytes); never more than the buffer
+// declares. A
 // buffer named otherwise counts as empty here, so that nothing outside the
 // model's folder is looked at before the import's own checks.
 std::uint64_t BufferBytes(const json& buffers, const fs::path& folder,
@@ -127,23 +151,10 @@ std::uint64_t BufferBytes(const json& buffers, const fs::path& folder,
                                 text.compare(comma - 7, 7, ";base64") == 0;
             return std::min(declared, base64 ? encoded / 4 * 3 + 3 : encoded);
         }
-        const fs::path relative = PathFromUtf8(text);
-        if (text.find(':') != std::string::npos || relative.has_root_path() ||
-            text.find('\\') != std::string::npos) {
-            return 0;
-        }
-        for (const fs::path& component : relative) {
-            if (component == "..") {
-                return 0;
-            }
-        }
-        boost::system::error_code error;
-        const fs::path file = folder / relative;
-        if (!fs::is_regular_file(file, error)) {
-            return 0;
-        }
-        const std::uintmax_t size = fs::file_size(file, error);
-        return error ? 0 : std::min<std::uint64_t>(declared, size);
+        // As written, then percent-decoded, as the texture lookup takes
+        // glTF's URIs.
+        const std::string decoded = PercentDecoded(text);
+        return std::min(declared, std::max(FileBytes(folder, text), FileBytes(folder, decoded)));
     };
     if (buffers.is_array() || buffers.is_object()) {
         for (const json& buffer : buffers) {
