@@ -35,6 +35,13 @@ TEST(RunDeadline, PassesOnItsOwnAndClearsWhenItGoes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_FALSE(RunDeadline::Passed());
     }
+    // A limit longer than the clock can count to is no limit, not one
+    // already past (the conversion overflowed).
+    {
+        const RunDeadline centuries(1e12);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(RunDeadline::Passed());
+    }
     // A long limit ends with its object, at once.
     const auto start = std::chrono::steady_clock::now();
     { const RunDeadline hour(3600.0); }

@@ -17,7 +17,11 @@ double limitSeconds = 0;
 
 RunDeadline::RunDeadline(std::optional<double> seconds) {
     passed.store(false);
-    if (!seconds) {
+    // A limit past about 31 years is none: the clock's nanoseconds can't
+    // hold one past 292 years, and a converted 1e12 s came out negative,
+    // ending every run at once.
+    constexpr double longestSeconds = 1e9;
+    if (!seconds || *seconds > longestSeconds) {
         return;
     }
     limitSeconds = *seconds;
