@@ -51,8 +51,16 @@ void OrderedBlockWriter::Submit(Format format) {
         block->error = nullptr;
     }
     block->format = std::move(format);
-    waiting_.push_back(block.get());
+    // Owned before it can be taken: a failed push must never leave a worker
+    // a block that is freed.
+    Block* const submitted = block.get();
     inFlight_.push_back(std::move(block));
+    try {
+        waiting_.push_back(submitted);
+    } catch (...) {
+        inFlight_.pop_back();
+        throw;
+    }
     lock.unlock();
     workReady_.notify_one();
 }

@@ -707,6 +707,35 @@ INSTANTIATE_TEST_SUITE_P(
             "accessor 0 declares 30000000 elements without a buffer view",
             {},
             {"out/model.obj"}},
+        // assimp's JSON reader takes the first of a repeated key, nlohmann's
+        // the last: the check saw 3 elements, assimp made 30 million.
+        HostileModel{
+            "RepeatedKeyHidesTheCountFromTheCheck",
+            {File("model.gltf",
+                  GltfWithAccessors(triangleViews, R"({"componentType": 5126, "type": "VEC3", )"
+                                                   R"("count": 30000000, "count": 3, "sparse": )"
+                                                   R"({"count": 2, "indices": {"bufferView": 1, )"
+                                                   R"("componentType": 5121}, "values": )"
+                                                   R"({"bufferView": 2}}})"))},
+            "model.gltf",
+            {},
+            1,
+            "an object of its JSON repeats the key 'count'",
+            {},
+            {"out/model.obj"}},
+        // nlohmann's reader refuses a byte that is no UTF-8 in a string,
+        // assimp's takes it: the check once parsed nothing and let it pass.
+        HostileModel{
+            "ByteThatIsNoUtf8HidesTheAccessorsFromTheCheck",
+            {File("model.gltf",
+                  GltfWithAccessors(triangleViews, "{\"name\": \"\xff\", " +
+                                                       SparsePositions(30000000, 2).substr(1)))},
+            "model.gltf",
+            {},
+            1,
+            "accessor 0 declares 30000000 elements without a buffer view",
+            {},
+            {"out/model.obj"}},
         HostileModel{"GltfAccessorPastItsBufferView",
                      {File("model.gltf", GltfWithAccessors(triangleViews, R"({"bufferView": 0,
                                "componentType": 5126, "type": "VEC3", "count": 3000000})"))},

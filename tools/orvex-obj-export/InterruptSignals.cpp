@@ -61,7 +61,10 @@ extern "C" void OnSignal(int sig) {
         firstAt.store(now);
         return;
     }
-    if (now - firstAt.load() < repeatMilliseconds) {
+    // Another thread may take a signal between the first one's exchange
+    // and its time: no time yet is the same interrupt too.
+    const long long first = firstAt.load();
+    if (first == 0 || now - first < repeatMilliseconds) {
         return;
     }
     // A second request: end the process as the signal would have without

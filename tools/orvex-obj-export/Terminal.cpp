@@ -105,4 +105,17 @@ bool IsUtf8(const std::string& text) {
     return true;
 }
 
+std::string WithInvalidUtf8Replaced(std::string text, char replacement) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length =
+            static_cast<unsigned char>(text[i]) < 0x80 ? 1 : SequenceLength(text, i);
+        if (length == 0) {
+            text[i++] = replacement;
+        } else {
+            i += length;
+        }
+    }
+    return text;
+}
+
 } // namespace orvex_export

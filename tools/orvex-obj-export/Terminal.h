@@ -19,4 +19,8 @@ std::string Printable(const std::string& text);
 // surrogates, nothing past U+10FFFF).
 bool IsUtf8(const std::string& text);
 
+// text with each byte that is no UTF-8 replaced by replacement, one for
+// one, so that everything else stays where it was.
+std::string WithInvalidUtf8Replaced(std::string text, char replacement);
+
 } // namespace orvex_export

@@ -2,6 +2,7 @@
 
 #include "ModelError.h"
 #include "PathText.h"
+#include "Terminal.h"
 #include "import/GltfJson.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -10,6 +11,9 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace orvex_export {
 
@@ -271,15 +275,37 @@ void CheckGltfAccessors(const std::string& utf8Path) {
     if (gltfJson.text.empty()) {
         return;
     }
-    // Only what the check needs is kept of the parse.
-    const json::parser_callback_t keep = [](int depth, json::parse_event_t event, json& parsed) {
-        if (depth == 1 && event == json::parse_event_t::key) {
+    // assimp's JSON reader takes a string's bytes as they come and the
+    // first of a repeated key; nlohmann's refuses bytes that are no UTF-8
+    // and keeps the last. So the text is read with such bytes replaced, a
+    // repeated key is refused, and so is text that still isn't JSON: a check
+    // that could be switched off by a stray byte or a second "count" would
+    // guard nothing.
+    // keys[d] holds the keys seen so far of the open object at depth d.
+    std::vector<std::set<std::string>> keys;
+    const json::parser_callback_t keep = [&keys, &utf8Path](int depth, json::parse_event_t event,
+                                                            json& parsed) {
+        if (event == json::parse_event_t::object_start) {
+            keys.resize(static_cast<std::size_t>(depth) + 1);
+            keys.back().clear();
+        } else if (event == json::parse_event_t::key && depth >= 1) {
             const std::string& key = parsed.get_ref<const std::string&>();
-            return key == "accessors" || key == "bufferViews" || key == "buffers";
+            std::set<std::string>& seen = keys.at(static_cast<std::size_t>(depth) - 1);
+            if (!seen.insert(key).second) {
+                throw ModelError("cannot read '" + utf8Path +
+                                 "': an object of its JSON repeats the key '" + key + "'");
+            }
+            // Only what the check needs is kept of the parse.
+            if (depth == 1) {
+                return key == "accessors" || key == "bufferViews" || key == "buffers";
+            }
         }
         return true;
     };
-    const json gltf = json::parse(gltfJson.text, keep, false);
+    const json gltf = json::parse(WithInvalidUtf8Replaced(gltfJson.text, '?'), keep, false);
+    if (gltf.is_discarded()) {
+        throw ModelError("cannot read '" + utf8Path + "': its JSON is not valid");
+    }
     if (!gltf.is_object()) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "ModelError.h"
 #include "PathText.h"
+#include "Terminal.h"
 #include "import/GltfJson.h"
 
 #include <boost/filesystem/fstream.hpp>
@@ -239,7 +240,9 @@ void CheckNodeDepth(const std::string& utf8Path, NestedFormat format, unsigned m
     const boost::filesystem::path file = PathFromUtf8(utf8Path);
     switch (format) {
     case NestedFormat::Gltf: {
-        CheckGltfDepth(utf8Path, ReadGltfJson(file).text, maxDepth);
+        // Read as the accessor check reads it: a stray byte that is no UTF-8
+        // must not end the walk early.
+        CheckGltfDepth(utf8Path, WithInvalidUtf8Replaced(ReadGltfJson(file).text, '?'), maxDepth);
         break;
     }
     case NestedFormat::Collada:
