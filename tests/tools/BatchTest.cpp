@@ -33,6 +33,27 @@ using json = nlohmann::json;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+// The environment a test's child process gets: this process's, without
+// the test hooks' variables, with extra set.
+std::vector<std::string> ChildEnvironment(std::vector<std::string> extra) {
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        if (std::strncmp(*variable, "ORVEX_OBJ_EXPORT_TEST_", 22) != 0) {
+            extra.push_back(*variable);
+        }
+    }
+    return extra;
+}
+
+// texts as an argv or envp array; valid while texts live unchanged.
+std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) {
+        pointers.push_back(text.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // The program started with arguments and the environment variables extra
 // set, its standard output and error into files below folder.
 class Program {
@@ -43,22 +64,9 @@ public:
         : outFile_(folder / "stdout.txt"), errFile_(folder / "stderr.txt") {
         std::vector<std::string> texts = {program};
         texts.insert(texts.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& text : texts) {
-            argv.push_back(text.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<std::string> environment(extra);
-        for (char** variable = environ; *variable != nullptr; ++variable) {
-            if (std::strncmp(*variable, "ORVEX_OBJ_EXPORT_TEST_", 22) != 0) {
-                environment.push_back(*variable);
-            }
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : environment) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
+        const std::vector<char*> argv = NullTerminated(texts);
+        std::vector<std::string> environment = ChildEnvironment(extra);
+        const std::vector<char*> envp = NullTerminated(environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, outFile_.c_str(),
@@ -363,19 +371,10 @@ TEST(BatchTest, SkipExistingAfterInterruptedBatchConvertsOnlyWhatIsMissing) {
 // terminal's process group: what it shows there, read as it comes.
 class OnTerminal {
 public:
-    OnTerminal(std::vector<std::string> arguments, std::string variable) {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        std::vector<char*> envp = {variable.data()};
-        for (char** each = environ; *each != nullptr; ++each) {
-            if (std::strncmp(*each, "ORVEX_OBJ_EXPORT_TEST_", 22) != 0) {
-                envp.push_back(*each);
-            }
-        }
-        envp.push_back(nullptr);
+    OnTerminal(std::vector<std::string> arguments, const std::string& variable) {
+        const std::vector<char*> argv = NullTerminated(arguments);
+        std::vector<std::string> environment = ChildEnvironment({variable});
+        const std::vector<char*> envp = NullTerminated(environment);
         pid_ = forkpty(&terminal_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             execve(argv[0], argv.data(), envp.data());
