@@ -114,14 +114,19 @@ same_outputs "a re-run" "$work/out parallel first" "$work/out parallel"
 cat >"$work/fake-ssh" <<'SSH'
 #!/usr/bin/env bash
 # Stands in for ssh HOST COMMAND...: joins the command's words and runs them
-# in a shell, as sshd does on the remote machine.
+# with the user's login shell, as sshd does on the remote machine. sshd also
+# sets SHELL to that shell, and GNU parallel's remote wrapper runs every job
+# with $SHELL: without it the jobs never start, though parallel reports them
+# done (as seen under a CI runner that passes no SHELL).
 set -euo pipefail
 while [ $# -gt 0 ]; do
     case $1 in -o | -p | -l) shift 2 ;; -*) shift ;; *) break ;; esac
 done
 shift
 [ "${1-}" = -- ] && shift
-exec bash -c "$*"
+SHELL=$(getent passwd "$(id -u)" | cut -d: -f7)
+export SHELL=${SHELL:-/bin/sh}
+exec "$SHELL" -c "$*"
 SSH
 chmod +x "$work/fake-ssh"
 echo '2/machine-a' >"$work/machines"
