@@ -55,14 +55,15 @@ public:
     // As SetFlattenSettings.
     void SetUnitScaleSettings(const EditableUnitScaleSettings* settings);
 
-    // The threads that format an OBJ file's lines: 1 (the default) formats
-    // them on the thread that calls the consumer, and starts no thread.
-    // With more, the consumer still makes every call to the host on the
-    // calling thread, in the same order, and writes the file there; only the
-    // formatting of large meshes' lines is shared out among that many
-    // threads, which end before the handler that started them returns or
-    // throws. The file's bytes are the same for every count. 0 is taken as 1;
-    // counts above 64 as 64. Read when each OBJ file is written.
+    // The threads that write an OBJ file, the calling thread among them: 1
+    // (the default) formats every line on the thread that calls the
+    // consumer, and starts no thread. With N, the consumer still makes every
+    // call to the host on the calling thread, in the same order, and the
+    // formatting of large meshes' lines is shared out among N - 1 threads it
+    // starts, which end before the handler that started them returns or
+    // throws; so N cores are kept busy at most. The file's bytes are the same
+    // for every count. 0 is taken as 1; counts above 64 as 64. Read when each
+    // OBJ file is written.
     unsigned WriterThreadCount() const;
     void SetWriterThreadCount(unsigned count);
 

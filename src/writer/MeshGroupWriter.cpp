@@ -50,7 +50,10 @@ constexpr unsigned maxWriterThreads = 64;
 
 // The writer threads of one mesh group, started when its first step that is
 // large enough needs them, and stopped when the group is written or its
-// writing throws.
+// writing throws. The count is the writer's threads in all, the calling one
+// among them: it reads the host and packs the blocks, and threadCount - 1
+// workers format them, so that a count of the machine's cores keeps that
+// many busy and no more.
 struct GroupThreads {
     LineFormatter& line;
     unsigned threadCount;
@@ -66,7 +69,7 @@ struct GroupThreads {
             return nullptr;
         }
         if (!blocks) {
-            blocks.emplace(line, threadCount);
+            blocks.emplace(line, threadCount - 1);
         }
         return &*blocks;
     }

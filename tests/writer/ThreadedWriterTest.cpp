@@ -126,9 +126,11 @@ TEST_F(ThreadedWriter, EveryThreadCountWritesTheSameBytes) {
     ASSERT_NE(expected.find("\nf 1 2 3\n"), std::string::npos);
     ASSERT_NE(expected.find("\nf 2/2 3/3 4/3\nf 3//5 4//3 5//4\nf 4/4/6 5/5/4 6/7/5\n"),
               std::string::npos);
-    // One-line blocks, the most hand-overs, once; then every thread count
-    // with blocks of a few lines and of the default size.
+    // One-line blocks, the most hand-overs, once with one worker and once
+    // with two, whose blocks end out of order; then every thread count with
+    // blocks of a few lines and of the default size.
     EXPECT_TRUE(Export(2, 1) == expected) << "2 threads, blocks of 1 line";
+    EXPECT_TRUE(Export(3, 1) == expected) << "3 threads, blocks of 1 line";
     for (unsigned threads : {2u, 3u, 4u, 8u, 100u}) {
         for (std::uint32_t blockLines : {4096u, 16u}) {
             EXPECT_TRUE(Export(threads, blockLines) == expected)
@@ -163,6 +165,48 @@ public:
 private:
     bool onFacet_;
 };
+
+// A mesh that counts the threads the process runs when the host is asked for
+// its last facet, in the facet step, after the vertex step has started the
+// writer's threads.
+class ThreadCountingMesh : public MemoryPolygonMesh {
+public:
+    ThreadCountingMesh() : MemoryPolygonMesh("counting", L"Counting") {
+        for (int i = 0; i < 50000; ++i) {
+            AddVertex(i, i, i);
+            AddFacet({i, (i + 1) % 50000, (i + 2) % 50000});
+        }
+    }
+    int Facet(std::uint32_t index, const IMeshFacet*& facet) const override {
+        if (index + 1 == FacetCount()) {
+            threadsSeen = RunningThreads();
+        }
+        return MemoryPolygonMesh::Facet(index, facet);
+    }
+
+    mutable int threadsSeen = -1;
+};
+
+// A count of N is the writer's threads in all: the calling thread and N - 1
+// it starts, so that a count of the cores never keeps one core more busy.
+TEST_F(ThreadedWriter, ThreadCountIncludesTheCallingThread) {
+    // Counted after a whole threaded export, as below.
+    Export(4, 4096);
+    const int before = RunningThreads();
+    if (before < 0) {
+        GTEST_SKIP() << "this system does not tell the threads a process runs";
+    }
+    for (unsigned threads : {2u, 4u}) {
+        ThreadCountingMesh mesh;
+        options.SetWriterThreadCount(threads);
+        OBJConsumerImpl consumer(UTF16String(UTF8String(dir.File("model.obj"))), &options);
+        consumer.BeginProcess(nullptr, nullptr);
+        consumer.sceneCache->pendingMeshes = {&mesh};
+        consumer.WriteObjFile(UTF8String(dir.File("model.obj")));
+        consumer.EndProcess();
+        EXPECT_EQ(mesh.threadsSeen, before + static_cast<int>(threads) - 1) << threads << " threads";
+    }
+}
 
 // The host's exception reaches the caller as without threads, no thread is
 // left running, and the file does not count as written.

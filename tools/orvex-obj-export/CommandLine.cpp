@@ -263,9 +263,9 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
            [&commandLine](const std::string& value) {
                commandLine.writerThreads = Count("--threads", value, CommandLine::maxWriterThreads);
            },
-           "format the OBJ files' lines on N threads, from\n1 to 64; the files are the same "
-           "whatever N\n(default: the hardware's threads, at most 4;\nwith --out-dir, divided "
-           "among the --jobs)")
+           "write the OBJ files on N threads in all, from\n1 to 64: this one reads the model, "
+           "N - 1\nformat the lines; the files are the same\nwhatever N (default: the hardware's "
+           "threads,\nat most 4; with --out-dir, divided among the\n--jobs)")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option_function<std::string>(

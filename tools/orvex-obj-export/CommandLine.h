@@ -45,7 +45,7 @@ struct CommandLine {
     // The factor for every length; unset: none.
     std::optional<double> scale;
     bool triangulate = false;
-    // The threads that format the OBJ files' lines; unset:
+    // The threads that write the OBJ files, this one among them; unset:
     // DefaultWriterThreads(), or in batch mode what BatchCommand gives each
     // model.
     std::optional<unsigned> writerThreads;
