@@ -48,6 +48,20 @@ ReplacingFile::ReplacingFile(const UTF8String& path, SpecialFile specialFile)
     if (boost::filesystem::is_directory(earlier)) {
         ThrowCannotOpen(path_, EISDIR);
     }
+    // A link the user named that leads to a device, FIFO or socket counts as
+    // what it leads to: /dev/stdout is such a link, and replacing it with a
+    // file would take the name from every program on the system. Any other
+    // link is replaced.
+    boost::filesystem::file_status special = earlier;
+    if (boost::filesystem::is_symlink(earlier) && specialFile == SpecialFile::WriteInPlace) {
+        boost::system::error_code ignored;
+        const boost::filesystem::file_status followed =
+            boost::filesystem::status(target_, ignored);
+        if (boost::filesystem::exists(followed) && !boost::filesystem::is_regular_file(followed) &&
+            !boost::filesystem::is_directory(followed)) {
+            special = followed;
+        }
+    }
     if (boost::filesystem::is_regular_file(earlier)) {
         // Opened for writing without a change, as the test that this process
         // may write the file; a link is replaced and never opened. A plain
@@ -63,7 +77,7 @@ ReplacingFile::ReplacingFile(const UTF8String& path, SpecialFile specialFile)
         // bit of whatever was there is not handed on to the new file.
         earlierPermissions_ = static_cast<unsigned>(earlier.permissions()) &
                               static_cast<unsigned>(boost::filesystem::all_all);
-    } else if (boost::filesystem::exists(earlier) && !boost::filesystem::is_symlink(earlier)) {
+    } else if (boost::filesystem::exists(special) && !boost::filesystem::is_symlink(special)) {
         // A device, FIFO or socket holds no earlier export and must not be
         // replaced by a file. Where the user named it, it is written as it
         // is; at a derived name it is refused before it is opened, as

@@ -20,8 +20,9 @@ namespace Orvex {
 //
 // A device, FIFO or socket at the path holds no earlier export and is no file
 // to replace. At the path the user gave (SpecialFile::WriteInPlace) it is
-// written in place, as before: a pipe to another program, /dev/stdout,
-// /dev/null. At a name the plug-in made up (SpecialFile::Refuse: an MTL
+// written in place, as before: a pipe to another program, /dev/null, and
+// /dev/stdout, which is a link to one: a link there that leads to such an
+// entry is written through, not replaced. At a name the plug-in made up (SpecialFile::Refuse: an MTL
 // library, a part's file) it is refused without being opened, so a FIFO
 // planted there can't block the export and a device can't be overwritten.
 //

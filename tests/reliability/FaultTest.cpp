@@ -716,6 +716,27 @@ TEST_F(ExportFault, FifoAtTheOutputPathIsWrittenInPlace) {
     EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("newmtl Oak\n"));
     EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
 }
+
+// /dev/stdout is a link to the process's output: a link the user gave that
+// leads to a device is written through and stays, where replacing it would
+// take the name from every other program. A link to a regular file is
+// replaced, as above.
+TEST_F(ExportFault, LinkToADeviceAtTheOutputPathIsWrittenThrough) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
+    const fs::path obj = out / "model.obj";
+    fs::create_symlink("/dev/null", obj);
+    MakeConsumer(obj);
+    EXPECT_NO_THROW(scene.Translate(*consumer));
+    consumer.reset();
+
+    EXPECT_TRUE(fs::is_symlink(obj));
+    EXPECT_EQ(fs::read_symlink(obj), "/dev/null");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_THAT(ReadFile(out / "model.mtl"), HasSubstr("newmtl Oak\n"));
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
+}
 #endif
 
 TEST_F(ExportFault, UnreadableImageThrowsAndLeavesNoCopy) {
