@@ -460,7 +460,32 @@ INSTANTIATE_TEST_SUITE_P(
             "emissive-map",
             "material 'wood': its emissive map 'glow.png' is left out: the MTL file carries "
             "ambient, diffuse and specular maps only",
-            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_Ke glow.png\n"}),
+            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_Ke glow.png\n"},
+        LeftOutCase{
+            "ShininessMap", "mapped.obj",
+            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+            "f 1/1 2/1 3/1\n",
+            "shininess-map",
+            "material 'wood': its shininess map 'gloss.png' is left out: the MTL file carries "
+            "ambient, diffuse and specular maps only",
+            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_Ns gloss.png\n"},
+        LeftOutCase{
+            "DisplacementMap", "mapped.obj",
+            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+            "f 1/1 2/1 3/1\n",
+            "displacement-map",
+            "material 'wood': its displacement map 'height.png' is left out: the MTL file "
+            "carries ambient, diffuse and specular maps only",
+            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\ndisp height.png\n"},
+        LeftOutCase{
+            "RoughnessMap", "mapped.obj",
+            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
+            "f 1/1 2/1 3/1\n",
+            "pbr-map",
+            "material 'wood': its metallic, roughness, sheen, clearcoat or transmission map "
+            "'rough.png' is left out: the MTL file carries ambient, diffuse and specular maps "
+            "only",
+            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_Pr rough.png\n"}),
     [](const ::testing::TestParamInfo<LeftOutCase>& info) { return std::string(info.param.name); });
 
 // A report over the model, a file it reads or a file the export writes

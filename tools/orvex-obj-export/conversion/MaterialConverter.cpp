@@ -56,6 +56,17 @@ const LeftOutMap leftOutMaps[] = {
      {aiTextureType_HEIGHT, aiTextureType_NORMALS, aiTextureType_NORMAL_CAMERA}},
     {"opacity-map", "opacity map", {aiTextureType_OPACITY}},
     {"emissive-map", "emissive map", {aiTextureType_EMISSIVE, aiTextureType_EMISSION_COLOR}},
+    {"shininess-map", "shininess map", {aiTextureType_SHININESS}},
+    {"displacement-map", "displacement map", {aiTextureType_DISPLACEMENT}},
+    {"reflection-map", "reflection map", {aiTextureType_REFLECTION}},
+    {"occlusion-map",
+     "ambient occlusion or light map",
+     {aiTextureType_AMBIENT_OCCLUSION, aiTextureType_LIGHTMAP}},
+    // assimp gives glTF's combined metallic-roughness texture as UNKNOWN.
+    {"pbr-map",
+     "metallic, roughness, sheen, clearcoat or transmission map",
+     {aiTextureType_METALNESS, aiTextureType_DIFFUSE_ROUGHNESS, aiTextureType_SHEEN,
+      aiTextureType_CLEARCOAT, aiTextureType_TRANSMISSION, aiTextureType_UNKNOWN}},
 };
 
 } // namespace
