@@ -24,7 +24,12 @@ using orvex_test::Ids;
 using orvex_test::ReadFile;
 
 // The threads the process runs now, where the system tells; -1 elsewhere.
+// Under Wine a Windows program opens Linux's /proc through its Z: drive,
+// and it reads as one thread whatever runs: Windows programs never count.
 int RunningThreads() {
+#if defined(_WIN32)
+    return -1;
+#else
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
@@ -35,6 +40,7 @@ int RunningThreads() {
         }
     }
     return -1;
+#endif
 }
 
 // Every kind of line the threaded steps hand out: vertices of all
