@@ -128,6 +128,10 @@ public:
     // together; a step of fewer than twice as many stays on the calling
     // thread. Tests make it small, to run small scenes through the threads.
     std::uint32_t writerBlockLines = 4096;
+    // With writer threads, the calling thread formats a block itself where
+    // the workers are behind as it starts; with k, every k-th block too.
+    // Tests set it, as they can't make the workers fall behind at will.
+    std::uint32_t writerOwnBlockEvery = 0;
 };
 
 } // namespace Orvex

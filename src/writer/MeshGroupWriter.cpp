@@ -61,7 +61,11 @@ struct GroupThreads {
     // fewer than two blocks' lines stays on the calling thread, where
     // starting threads would cost more than it saves.
     std::uint32_t linesPerBlock;
+    // Every this many blocks one is formatted by the calling thread; 0:
+    // only where the workers are behind.
+    std::uint32_t ownBlockEvery;
     std::optional<OrderedBlockWriter> blocks;
+    std::uint32_t blocksStarted = 0;
 
     // Null when lineCount lines are better formatted on the calling thread.
     OrderedBlockWriter* For(std::uint32_t lineCount) {
@@ -72,6 +76,16 @@ struct GroupThreads {
             blocks.emplace(line, threadCount - 1);
         }
         return &*blocks;
+    }
+
+    // Whether the calling thread formats the block it starts now itself
+    // (OrderedBlockWriter::SubmitText) rather than pack it for a worker:
+    // when the workers are behind, so that it would wait for them anyway.
+    // Formatting lines as it reads them costs less CPU than packing them
+    // for a worker to format.
+    bool FormatHere() {
+        ++blocksStarted;
+        return (ownBlockEvery != 0 && blocksStarted % ownBlockEvery == 0) || blocks->Full();
     }
 };
 
@@ -96,8 +110,20 @@ void WritePoints(LineFormatter& line, GroupThreads& threads, std::string_view ke
         return;
     }
     const std::uint32_t linesPerBlock = threads.linesPerBlock;
+    LineFormatter::Memory text;
     for (std::uint32_t first = 0; first < count; first += linesPerBlock) {
         const std::uint32_t end = first + std::min(linesPerBlock, count - first);
+        if (threads.FormatHere()) {
+            {
+                LineFormatter textLine(text);
+                for (std::uint32_t i = first; i < end; ++i) {
+                    const Point point = read(i);
+                    PointLine(textLine, keyword, point.x, point.y, point.z);
+                }
+            }
+            blocks->SubmitText(text);
+            continue;
+        }
         std::vector<Point> points;
         points.reserve(end - first);
         for (std::uint32_t i = first; i < end; ++i) {
@@ -415,6 +441,11 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
     const std::size_t wordsPerBlock = 12 * static_cast<std::size_t>(threads.linesPerBlock);
     FacetBlock block(blocks != nullptr ? wordsPerBlock + 64 : 0);
     LineFormatter::Memory materialLines;
+    // A block the calling thread formats itself, when the workers are
+    // behind as it starts: its text, and the facets it holds.
+    LineFormatter::Memory text;
+    std::optional<LineFormatter> textLine;
+    std::uint32_t textFacets = 0;
     for (std::uint32_t i = 0; i < facetCount; ++i) {
         const IMeshFacet* facet = nullptr;
         if (mesh.Facet(i, facet) == 0 || facet == nullptr) {
@@ -425,10 +456,16 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
             continue;
         }
 
+        if (blocks != nullptr && !textLine && block.wordCount == 0 && threads.FormatHere()) {
+            textLine.emplace(text);
+            textFacets = 0;
+        }
         const UTF8String* materialId = FacetMaterialId(mesh, i, meshMaterialId, facetStyleSets);
         if (materialId != previousMaterialId && *materialId != context.currentMaterialId) {
             if (blocks == nullptr) {
                 WriteMaterialSwitch(line, *materialId, context);
+            } else if (textLine) {
+                WriteMaterialSwitch(*textLine, *materialId, context);
             } else {
                 LineFormatter materialLine(materialLines);
                 WriteMaterialSwitch(materialLine, *materialId, context);
@@ -449,6 +486,14 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
             WriteFaceLine(line, cornerCount, hasTexture, normalIndices != nullptr, corners);
             continue;
         }
+        if (textLine) {
+            WriteFaceLine(*textLine, cornerCount, hasTexture, normalIndices != nullptr, corners);
+            if (++textFacets == threads.linesPerBlock) {
+                textLine.reset();
+                blocks->SubmitText(text);
+            }
+            continue;
+        }
         block.Add(materialLines.View(), corners, cornerCount, hasTexture, normalIndices != nullptr);
         materialLines.size = 0;
         if (block.wordCount >= wordsPerBlock) {
@@ -456,7 +501,10 @@ void WriteFacets(LineFormatter& line, GroupThreads& threads, IPolygonMesh& mesh,
         }
     }
     if (blocks != nullptr) {
-        if (block.wordCount != 0) {
+        if (textLine) {
+            textLine.reset();
+            blocks->SubmitText(text);
+        } else if (block.wordCount != 0) {
             SubmitFacets(*blocks, block, 0);
         }
         blocks->Drain();
@@ -483,6 +531,7 @@ void OBJConsumerImpl::WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLast
     GroupThreads threads{line,
                          std::min(std::max(options->WriterThreadCount(), 1u), maxWriterThreads),
                          std::max(writerBlockLines, 1u),
+                         writerOwnBlockEvery,
                          {}};
 
     ++groupCount;

@@ -37,9 +37,7 @@ void OrderedBlockWriter::Stop() {
     workers_.clear();
 }
 
-void OrderedBlockWriter::Submit(Format format) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    WaitForUnwritten(lock, maxInFlight_);
+OrderedBlockWriter::Block& OrderedBlockWriter::NewBlock() {
     std::unique_ptr<Block> block;
     if (spare_.empty()) {
         block = std::make_unique<Block>();
@@ -50,19 +48,44 @@ void OrderedBlockWriter::Submit(Format format) {
         block->done = false;
         block->error = nullptr;
     }
-    block->format = std::move(format);
+    inFlight_.push_back(std::move(block));
+    return *inFlight_.back();
+}
+
+void OrderedBlockWriter::Submit(Format format) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitForUnwritten(lock, maxInFlight_);
+    Block& block = NewBlock();
+    block.format = std::move(format);
     // Owned before it can be taken: a failed push must never leave a worker
     // a block that is freed.
-    Block* const submitted = block.get();
-    inFlight_.push_back(std::move(block));
     try {
-        waiting_.push_back(submitted);
+        waiting_.push_back(&block);
     } catch (...) {
         inFlight_.pop_back();
         throw;
     }
     lock.unlock();
     workReady_.notify_one();
+}
+
+bool OrderedBlockWriter::Full() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return inFlight_.size() >= maxInFlight_;
+}
+
+void OrderedBlockWriter::SubmitText(LineFormatter::Memory& text) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitForUnwritten(lock, maxInFlight_);
+    Block& block = NewBlock();
+    std::swap(block.text, text);
+    text.size = 0;
+    block.done = true;
+    // When it is the oldest and no worker writes, nobody else would hand it
+    // over before the next block ends.
+    if (!writing_) {
+        WriteDone(lock);
+    }
 }
 
 void OrderedBlockWriter::Drain() {

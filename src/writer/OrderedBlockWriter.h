@@ -28,8 +28,13 @@ namespace Orvex {
 // time; between Submit and Drain the submitting thread leaves it alone, and
 // after Drain it has it back with every block's text handed over.
 //
-// At most twice as many blocks as threads are in flight: Submit waits for the
-// oldest one to be written when that many are, which bounds the memory. A
+// The submitting thread may also format a block itself and hand over its
+// text (SubmitText), which takes its place in the order like any other:
+// where the workers are behind, that costs less than waiting for them.
+//
+// At most twice as many blocks as threads are in flight: Submit and
+// SubmitText wait for the oldest one to be written when that many are, which
+// bounds the memory. A
 // format function's exception reaches the caller from the Submit or Drain
 // that waits for its block, and no block after it is written. The destructor
 // stops and joins every thread, also while an exception unwinds; blocks not
@@ -45,6 +50,14 @@ public:
     ~OrderedBlockWriter();
 
     void Submit(Format format);
+    // Whether a Submit now would wait for the oldest block to be written:
+    // the workers are behind, and the submitting thread may better format
+    // the next block itself (SubmitText) than wait.
+    bool Full();
+    // A block the submitting thread formatted itself, written in its place
+    // after the blocks submitted before it. Takes text's bytes and leaves it
+    // empty, with the capacity of a written block's text when there is one.
+    void SubmitText(LineFormatter::Memory& text);
     // Writes every block submitted so far; after it, the line formatter may
     // be used directly again.
     void Drain();
@@ -65,6 +78,9 @@ private:
     // Waits, with lock held, until fewer than limit blocks are unwritten;
     // throws a failed oldest block's exception.
     void WaitForUnwritten(std::unique_lock<std::mutex>& lock, std::size_t limit);
+    // A spare block or a new one, reset, owned by inFlight_'s end; with lock
+    // held.
+    Block& NewBlock();
     void Stop();
 
     LineFormatter& line_;

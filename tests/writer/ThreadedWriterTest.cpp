@@ -100,12 +100,16 @@ protected:
     }
 
     // The OBJ and MTL files of the whole scene, written by a fresh consumer
-    // with the given writer threads and block size.
-    std::string Export(unsigned threads, std::uint32_t blockLines) {
+    // with the given writer threads and block size, the calling thread
+    // formatting every ownBlockEvery-th block itself (0: only where the
+    // workers are behind).
+    std::string Export(unsigned threads, std::uint32_t blockLines,
+                       std::uint32_t ownBlockEvery = 0) {
         const std::string path = dir.File("model.obj");
         options.SetWriterThreadCount(threads);
         OBJConsumerImpl consumer(UTF16String(UTF8String(path)), &options);
         consumer.writerBlockLines = blockLines;
+        consumer.writerOwnBlockEvery = ownBlockEvery;
         consumer.BeginProcess(nullptr, nullptr);
         scene.Store(consumer);
         TextureEntry& entry = consumer.sceneCache->textureMap[UTF8String("T")];
@@ -141,6 +145,16 @@ TEST_F(ThreadedWriter, EveryThreadCountWritesTheSameBytes) {
         for (std::uint32_t blockLines : {4096u, 16u}) {
             EXPECT_TRUE(Export(threads, blockLines) == expected)
                 << threads << " threads, blocks of " << blockLines << " lines";
+        }
+    }
+    // Blocks the calling thread formats itself, as it does where the workers
+    // are behind: all of them, and every second and third among the
+    // workers' blocks, with material switches inside both kinds.
+    for (std::uint32_t ownBlockEvery : {1u, 2u, 3u}) {
+        for (std::uint32_t blockLines : {16u, 1u}) {
+            EXPECT_TRUE(Export(3, blockLines, ownBlockEvery) == expected)
+                << "every " << ownBlockEvery << " blocks formatted by the calling thread, blocks of "
+                << blockLines << " lines";
         }
     }
 }
@@ -237,7 +251,8 @@ TEST_F(ThreadedWriter, HostExceptionStopsEveryThread) {
 // A block whose formatting fails: its exception reaches the caller from the
 // Submit or the Drain that waits for it, the blocks before it are in the
 // stream whole and in order, and nothing after it, though later blocks may
-// have been formatted first.
+// have been formatted first. Every third block is formatted by the
+// submitting thread (SubmitText), and takes its place among the others.
 TEST_F(ThreadedWriter, FailedBlockEndsTheWritingAtItsPlace) {
     const std::string path = dir.File("blocks.txt");
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -250,8 +265,15 @@ TEST_F(ThreadedWriter, FailedBlockEndsTheWritingAtItsPlace) {
         LineFormatter line(file);
         line.Text("head").EndLine();
         OrderedBlockWriter blocks(line, 4);
-        const auto submitAll = [&blocks] {
+        LineFormatter::Memory text;
+        const auto submitAll = [&blocks, &text] {
             for (std::uint32_t b = 0; b < 40; ++b) {
+                if (b % 3 == 0) {
+                    LineFormatter(text).Text("block ").Unsigned(b).EndLine();
+                    blocks.SubmitText(text);
+                    EXPECT_EQ(text.size, 0u);
+                    continue;
+                }
                 blocks.Submit([b](LineFormatter& blockLine) {
                     if (b == 25) {
                         throw std::runtime_error("out of memory");
