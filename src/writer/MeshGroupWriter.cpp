@@ -101,12 +101,17 @@ struct Point {
 template <class Read>
 void WritePoints(LineFormatter& line, GroupThreads& threads, std::string_view keyword,
                  std::uint32_t count, Read read) {
+    // The lines of points first to end - 1, read as they are formatted.
+    const auto readAndFormat = [&read, keyword](LineFormatter& to, std::uint32_t first,
+                                                std::uint32_t end) {
+        for (std::uint32_t i = first; i < end; ++i) {
+            const Point point = read(i);
+            PointLine(to, keyword, point.x, point.y, point.z);
+        }
+    };
     OrderedBlockWriter* const blocks = threads.For(count);
     if (blocks == nullptr) {
-        for (std::uint32_t i = 0; i < count; ++i) {
-            const Point point = read(i);
-            PointLine(line, keyword, point.x, point.y, point.z);
-        }
+        readAndFormat(line, 0, count);
         return;
     }
     const std::uint32_t linesPerBlock = threads.linesPerBlock;
@@ -116,10 +121,7 @@ void WritePoints(LineFormatter& line, GroupThreads& threads, std::string_view ke
         if (threads.FormatHere()) {
             {
                 LineFormatter textLine(text);
-                for (std::uint32_t i = first; i < end; ++i) {
-                    const Point point = read(i);
-                    PointLine(textLine, keyword, point.x, point.y, point.z);
-                }
+                readAndFormat(textLine, first, end);
             }
             blocks->SubmitText(text);
             continue;

@@ -78,8 +78,8 @@ void OrderedBlockWriter::SubmitText(LineFormatter::Memory& text) {
     std::unique_lock<std::mutex> lock(mutex_);
     WaitForUnwritten(lock, maxInFlight_);
     Block& block = NewBlock();
+    // NewBlock left the block's text empty: text gets it back that way.
     std::swap(block.text, text);
-    text.size = 0;
     block.done = true;
     // When it is the oldest and no worker writes, nobody else would hand it
     // over before the next block ends.

@@ -34,9 +34,9 @@ namespace Orvex {
 //
 // At most twice as many blocks as threads are in flight: Submit and
 // SubmitText wait for the oldest one to be written when that many are, which
-// bounds the memory. A
-// format function's exception reaches the caller from the Submit or Drain
-// that waits for its block, and no block after it is written. The destructor
+// bounds the memory. A format function's exception reaches the caller from
+// the Submit, SubmitText or Drain that waits for its block, and no block
+// after it is written. The destructor
 // stops and joins every thread, also while an exception unwinds; blocks not
 // yet written are dropped.
 class OrderedBlockWriter {

@@ -159,16 +159,23 @@ TEST_F(ThreadedWriter, EveryThreadCountWritesTheSameBytes) {
     }
 }
 
-// A mesh that fails in the middle of a step that the threads share: on a
-// vertex, or on a facet.
-class FailingMesh : public MemoryPolygonMesh {
+// A mesh of 50,000 vertices and as many triangles, large enough for every
+// step to go to the writer's threads.
+class LargeMesh : public MemoryPolygonMesh {
 public:
-    FailingMesh(bool onFacet) : MemoryPolygonMesh("failing", L"Failing"), onFacet_(onFacet) {
+    LargeMesh(const char* id, const wchar_t* name) : MemoryPolygonMesh(id, name) {
         for (int i = 0; i < 50000; ++i) {
             AddVertex(i, i, i);
             AddFacet({i, (i + 1) % 50000, (i + 2) % 50000});
         }
     }
+};
+
+// A mesh that fails in the middle of a step that the threads share: on a
+// vertex, or on a facet.
+class FailingMesh : public LargeMesh {
+public:
+    FailingMesh(bool onFacet) : LargeMesh("failing", L"Failing"), onFacet_(onFacet) {}
     MeshPoint3D Vertex(std::uint32_t index) const override {
         if (!onFacet_ && index == 30000) {
             throw std::runtime_error("vertex not available");
@@ -189,14 +196,9 @@ private:
 // A mesh that counts the threads the process runs when the host is asked for
 // its last facet, in the facet step, after the vertex step has started the
 // writer's threads.
-class ThreadCountingMesh : public MemoryPolygonMesh {
+class ThreadCountingMesh : public LargeMesh {
 public:
-    ThreadCountingMesh() : MemoryPolygonMesh("counting", L"Counting") {
-        for (int i = 0; i < 50000; ++i) {
-            AddVertex(i, i, i);
-            AddFacet({i, (i + 1) % 50000, (i + 2) % 50000});
-        }
-    }
+    ThreadCountingMesh() : LargeMesh("counting", L"Counting") {}
     int Facet(std::uint32_t index, const IMeshFacet*& facet) const override {
         if (index + 1 == FacetCount()) {
             threadsSeen = RunningThreads();
