@@ -405,6 +405,11 @@ TEST_P(LeftOutData, IsWarnedOfAndFailsOnlyUnderStrict) {
     EXPECT_TRUE(fs::is_regular_file(temp.Path() / "strict.obj"));
 }
 
+// A textured triangle whose material is mapped.mtl's "wood", for the maps
+// that are left out.
+constexpr const char* mappedModel =
+    "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\nf 1/1 2/1 3/1\n";
+
 INSTANTIATE_TEST_SUITE_P(
     ExportReport, LeftOutData,
     ::testing::Values(
@@ -430,58 +435,36 @@ INSTANTIATE_TEST_SUITE_P(
                     "missing-texture", "texture 'wood.png' of material 'wood' not found", 4,
                     "textured.mtl", "newmtl wood\nmap_Kd wood.png\n"},
         LeftOutCase{
-            "BumpMap", "mapped.obj",
-            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
-            "f 1/1 2/1 3/1\n",
-            "bump-map",
+            "BumpMap", "mapped.obj", mappedModel, "bump-map",
             "material 'wood': its bump or normal map 'bump.png' is left out: the MTL file carries "
             "ambient, diffuse and specular maps only",
             4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_bump -bm 0.5 bump.png\n"},
-        LeftOutCase{"NormalMap", "mapped.obj",
-                    "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
-                    "f 1/1 2/1 3/1\n",
-                    "bump-map",
+        LeftOutCase{"NormalMap", "mapped.obj", mappedModel, "bump-map",
                     "material 'wood': its bump or normal map 'normal.png' is left out: the MTL "
                     "file carries "
                     "ambient, diffuse and specular maps only",
                     4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nnorm normal.png\n"},
         LeftOutCase{
-            "OpacityMap", "mapped.obj",
-            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
-            "f 1/1 2/1 3/1\n",
-            "opacity-map",
+            "OpacityMap", "mapped.obj", mappedModel, "opacity-map",
             "material 'wood': its opacity map 'alpha.png' is left out: the MTL file carries "
             "ambient, diffuse and specular maps only",
             4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_d alpha.png\n"},
         LeftOutCase{
-            "EmissiveMap", "mapped.obj",
-            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
-            "f 1/1 2/1 3/1\n",
-            "emissive-map",
+            "EmissiveMap", "mapped.obj", mappedModel, "emissive-map",
             "material 'wood': its emissive map 'glow.png' is left out: the MTL file carries "
             "ambient, diffuse and specular maps only",
             4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_Ke glow.png\n"},
         LeftOutCase{
-            "ShininessMap", "mapped.obj",
-            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
-            "f 1/1 2/1 3/1\n",
-            "shininess-map",
+            "ShininessMap", "mapped.obj", mappedModel, "shininess-map",
             "material 'wood': its shininess map 'gloss.png' is left out: the MTL file carries "
             "ambient, diffuse and specular maps only",
             4, "mapped.mtl", "newmtl wood\nKd 1 1 1\nmap_Ns gloss.png\n"},
+        LeftOutCase{"DisplacementMap", "mapped.obj", mappedModel, "displacement-map",
+                    "material 'wood': its displacement map 'height.png' is left out: the MTL file "
+                    "carries ambient, diffuse and specular maps only",
+                    4, "mapped.mtl", "newmtl wood\nKd 1 1 1\ndisp height.png\n"},
         LeftOutCase{
-            "DisplacementMap", "mapped.obj",
-            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
-            "f 1/1 2/1 3/1\n",
-            "displacement-map",
-            "material 'wood': its displacement map 'height.png' is left out: the MTL file "
-            "carries ambient, diffuse and specular maps only",
-            4, "mapped.mtl", "newmtl wood\nKd 1 1 1\ndisp height.png\n"},
-        LeftOutCase{
-            "RoughnessMap", "mapped.obj",
-            "mtllib mapped.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nusemtl wood\n"
-            "f 1/1 2/1 3/1\n",
-            "pbr-map",
+            "RoughnessMap", "mapped.obj", mappedModel, "pbr-map",
             "material 'wood': its metallic, roughness, sheen, clearcoat or transmission map "
             "'rough.png' is left out: the MTL file carries ambient, diffuse and specular maps "
             "only",
