@@ -21,7 +21,7 @@ cmake --build "$build" -j "$(nproc)" --target orvex-obj-export
 model=${1:-/usr/share/assimp/models/glTF/CesiumMilkTruck/CesiumMilkTruck.gltf}
 output=${2:-out/sample/CesiumMilkTruck.obj}
 mkdir -p "$(dirname "$output")"
-"$build/tools/orvex-obj-export/orvex-obj-export" "$model" "$output"
+"$build/orvex-obj-export/orvex-obj-export" "$model" "$output"
 
 folder=$(cd "$(dirname "$output")" && pwd)
 obj="$folder/$(basename "$output")"

@@ -22,7 +22,7 @@ cmake --build "$build" --target orvex-obj-export orvex_obj_check
 start=$SECONDS
 status=0
 scripts/batch/tests/manifest.sh || status=1
-scripts/batch/tests/engines.sh "$build/tools/orvex-obj-export/orvex-obj-export" \
+scripts/batch/tests/engines.sh "$build/orvex-obj-export/orvex-obj-export" \
     "$build/tests/batch/orvex_obj_check" || status=1
 echo "batch: $((SECONDS - start)) s"
 exit "$status"

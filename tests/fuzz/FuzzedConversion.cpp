@@ -3,13 +3,13 @@
 #include "FuzzInput.h"
 #include "FuzzedModel.h"
 
-#include "ModelError.h"
-#include "ProgressConsumer.h"
-#include "Terminal.h"
+#include "base/ModelError.h"
+#include "base/Terminal.h"
 #include "conversion/EmbeddedTextureFolder.h"
 #include "conversion/SceneConverter.h"
 #include "conversion/ServiceRequest.h"
 #include "import/ConfinedIOSystem.h"
+#include "run/ProgressConsumer.h"
 
 #include "Exception.h"
 #include "MemoryScene.h"

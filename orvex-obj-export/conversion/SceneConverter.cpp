@@ -1,0 +1,335 @@
+#include "conversion/SceneConverter.h"
+
+#include "MemoryScene.h"
+#include "base/CountText.h"
+#include "base/ModelError.h"
+#include "base/PathText.h"
+#include "conversion/AssimpPolygonMesh.h"
+#include "conversion/MaterialConverter.h"
+#include "conversion/PolygonIndex.h"
+#include "conversion/ServiceRequest.h"
+#include "conversion/TextureResolver.h"
+
+#include <assimp/scene.h>
+#include <boost/filesystem/operations.hpp>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace orvex_export {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+using Matrix = aiMatrix4x4t<double>;
+
+Orvex::UTF16String Wide(const std::string& utf8) {
+    return Orvex::UTF16String(Orvex::UTF8String(utf8));
+}
+
+Matrix ToDouble(const aiMatrix4x4& m) {
+    return Matrix(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1,
+                  m.d2, m.d3, m.d4);
+}
+
+Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const std::string& name) {
+    const std::string id = "part:" + std::to_string(scene.parts.size());
+    return scene.AddPart(Orvex::UTF8String(id), Wide(name));
+}
+
+// The depth-first walk over the node tree: adds a polygon mesh per mesh of
+// each node and, per node, its part unless every mesh goes into one part.
+class NodeWalk {
+public:
+    NodeWalk(const aiScene& model, const std::string& modelPath, const ServiceRequest& request,
+             Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings)
+        : model_(model), modelPath_(modelPath), request_(request), scene_(scene),
+          warnings_(warnings) {}
+
+    // Pre-order, children in their order, with a stack of its own instead
+    // of recursion: node trees come as deep as the model makes them.
+    // The axes' rotation stands above the root, so that it goes into every
+    // transform the walk flushes, normals included.
+    void Walk(const aiNode& root, const Matrix& axes) {
+        std::vector<std::pair<const aiNode*, Matrix>> pending{{&root, axes}};
+        while (!pending.empty()) {
+            const aiNode& node = *pending.back().first;
+            const Matrix ancestors = pending.back().second;
+            pending.pop_back();
+            const Matrix own = ancestors * ToDouble(node.mTransformation);
+            if (node.mNumMeshes > 0) {
+                Matrix transform = request_.flushLeafTransforms ? own : ancestors;
+                if (request_.unitScale != 1.0) {
+                    Matrix scale;
+                    Matrix::Scaling(aiVector3t<double>(request_.unitScale), scale);
+                    transform = scale * transform;
+                }
+                AddMeshes(node, transform);
+            }
+            const Matrix& forChildren = request_.flushTransforms ? own : ancestors;
+            for (unsigned i = node.mNumChildren; i > 0; --i) {
+                pending.emplace_back(node.mChildren[i - 1], forChildren);
+            }
+        }
+    }
+
+    // Every mesh added, in the order of the walk.
+    const std::vector<Orvex::UTF8String>& MeshIds() const { return meshIds_; }
+    const std::set<unsigned>& UsedMaterials() const { return usedMaterials_; }
+    // Points and lines, which OBJ faces can't hold.
+    std::size_t LeftOut() const { return leftOut_; }
+    // Vertices with an infinite or NaN coordinate, after the transforms.
+    std::size_t NonFinite() const { return nonFinite_; }
+    // The warning for the meshes past namedMeshesPerKind of each kind.
+    void WarnOfTheRest() {
+        for (const auto& [kind, count] : meshesWarned_) {
+            if (count.first > namedMeshesPerKind) {
+                warnings_.push_back(ExportWarning{
+                    kind,
+                    "and " + Counted(count.first - namedMeshesPerKind, "more mesh", "more meshes") +
+                        " with the same warning (" + kind + ")",
+                    modelPath_, count.second});
+            }
+        }
+    }
+
+private:
+    static bool HasPolygon(const aiMesh& mesh) {
+        for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+            if (mesh.mFaces[f].mNumIndices >= 3) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void AddMeshes(const aiNode& node, const Matrix& transform) {
+        const std::string nodeName = node.mName.C_Str();
+        const std::size_t first = meshIds_.size();
+        for (unsigned k = 0; k < node.mNumMeshes; ++k) {
+            const aiMesh& mesh = *model_.mMeshes[node.mMeshes[k]];
+            if (!HasPolygon(mesh)) {
+                leftOut_ += mesh.mNumFaces;
+                continue;
+            }
+            const std::string meshName = mesh.mName.C_Str();
+            const bool byNode = (node.mNumMeshes == 1 && !nodeName.empty()) || meshName.empty();
+            const Orvex::UTF8String id("mesh:" + std::to_string(meshIds_.size()));
+            Orvex::IdSet renderStyleIds;
+            unsigned uvChannel = 0;
+            if (mesh.mMaterialIndex < model_.mNumMaterials) {
+                renderStyleIds.AddWithUniquenessCheck(
+                    Orvex::UTF8String(MaterialConverter::StyleId(mesh.mMaterialIndex)));
+                usedMaterials_.insert(mesh.mMaterialIndex);
+                uvChannel =
+                    MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
+            }
+            const std::shared_ptr<const PolygonIndex>& index = IndexOf(node.mMeshes[k]);
+            leftOut_ += mesh.mNumFaces - index->FaceCount();
+            const Orvex::IPolygonMesh& target =
+                *scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
+                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, mesh, index, transform,
+                    uvChannel));
+            for (std::uint32_t i = 0; i < target.VertexCount(); ++i) {
+                const Orvex::MeshPoint3D point = target.Vertex(i);
+                if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
+                    ++nonFinite_;
+                }
+            }
+            meshIds_.push_back(id);
+            // Once per mesh, not per instance: each instance loses the same.
+            if (warnedMeshes_.insert(node.mMeshes[k]).second) {
+                WarnOfLeftOut(mesh, byNode ? nodeName : meshName, node.mMeshes[k], uvChannel);
+            }
+        }
+        if (request_.singlePart || meshIds_.size() == first) {
+            return;
+        }
+        std::string partName = nodeName;
+        if (partName.empty()) {
+            partName = model_.mMeshes[node.mMeshes[0]]->mName.C_Str();
+        }
+        if (partName.empty()) {
+            // The plug-in names per-part files after the part; an empty name
+            // would give every unnamed node the same file.
+            partName = "part" + std::to_string(scene_.parts.size() + 1);
+        }
+        AddPart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
+    }
+
+    // Meshes warned of by name, per kind; a model of many meshes gets one
+    // warning for the rest of them.
+    static constexpr std::uint64_t namedMeshesPerKind = 100;
+
+    void Warn(const std::string& kind, const std::string& message, bool leftOut) {
+        std::pair<std::uint64_t, bool>& count = meshesWarned_[kind];
+        count.second = leftOut;
+        if (++count.first <= namedMeshesPerKind) {
+            warnings_.push_back(ExportWarning{kind, message, modelPath_, leftOut});
+        }
+    }
+
+    // What of the mesh its polygon mesh doesn't carry, or carries as it is
+    // though it means nothing: a warning for each with a count.
+    void WarnOfLeftOut(const aiMesh& mesh, const std::string& name, unsigned meshIndex,
+                       unsigned uvChannel) {
+        const std::string shown =
+            name.empty() ? "mesh " + std::to_string(meshIndex) : "mesh '" + name + "'";
+        const unsigned colorSets = mesh.GetNumColorChannels();
+        if (colorSets > 0) {
+            Warn("vertex-colors",
+                 shown + ": the colours of " + Counted(mesh.mNumVertices, "vertex", "vertices") +
+                     (colorSets > 1 ? " in " + std::to_string(colorSets) + " sets" : "") +
+                     " are left out: OBJ files hold no vertex colours",
+                 true);
+        }
+        const unsigned uvSets = mesh.GetNumUVChannels();
+        if (uvSets > 1) {
+            Warn("texture-coordinate-sets",
+                 shown + ": " +
+                     Counted(uvSets - 1, "texture-coordinate set", "texture-coordinate sets") +
+                     " beyond the one written " + (uvSets == 2 ? "is" : "are") +
+                     " left out: OBJ files hold one set",
+                 true);
+        }
+        std::uint64_t badNormals = 0;
+        for (unsigned i = 0; mesh.mNormals != nullptr && i < mesh.mNumVertices; ++i) {
+            const aiVector3D& n = mesh.mNormals[i];
+            badNormals += std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) ? 0 : 1;
+        }
+        if (badNormals > 0) {
+            Warn("non-finite-normals",
+                 shown + ": " + Counted(badNormals, "normal has", "normals have") +
+                     " an infinite or NaN component; exported as they are",
+                 false);
+        }
+        const unsigned written = mesh.HasTextureCoords(uvChannel) ? uvChannel : 0;
+        const aiVector3D* uvs = mesh.mTextureCoords[written];
+        const unsigned components = mesh.mNumUVComponents[written];
+        std::uint64_t badUvs = 0;
+        for (unsigned i = 0; uvs != nullptr && i < mesh.mNumVertices; ++i) {
+            const bool finite = std::isfinite(uvs[i].x) &&
+                                (components < 2 || std::isfinite(uvs[i].y)) &&
+                                (components < 3 || std::isfinite(uvs[i].z));
+            badUvs += finite ? 0 : 1;
+        }
+        if (badUvs > 0) {
+            Warn("non-finite-texture-coordinates",
+                 shown + ": " +
+                     Counted(badUvs, "texture coordinate has", "texture coordinates have") +
+                     " an infinite or NaN component; exported as they are",
+                 false);
+        }
+        if (mesh.mNumBones > 0) {
+            Warn("bones",
+                 shown + ": " + Counted(mesh.mNumBones, "bone", "bones") +
+                     " left out: OBJ files hold no skeleton; the mesh is exported in its rest pose",
+                 true);
+        }
+        if (mesh.mNumAnimMeshes > 0) {
+            Warn("morph-targets",
+                 shown + ": " + Counted(mesh.mNumAnimMeshes, "morph target", "morph targets") +
+                     " left out: OBJ files hold one shape per mesh",
+                 true);
+        }
+    }
+
+    // Made on a mesh's first instance, and shared by all of them.
+    const std::shared_ptr<const PolygonIndex>& IndexOf(unsigned meshIndex) {
+        std::shared_ptr<const PolygonIndex>& index = indexes_[meshIndex];
+        if (!index) {
+            index =
+                std::make_shared<const PolygonIndex>(PolygonIndex::Of(*model_.mMeshes[meshIndex]));
+        }
+        return index;
+    }
+
+    const aiScene& model_;
+    const std::string& modelPath_;
+    const ServiceRequest& request_;
+    Orvex::MemoryScene& scene_;
+    std::vector<ExportWarning>& warnings_;
+    std::set<unsigned> warnedMeshes_;
+    // By kind: the meshes warned of, and whether the kind is left out.
+    std::map<std::string, std::pair<std::uint64_t, bool>> meshesWarned_;
+    std::map<unsigned, std::shared_ptr<const PolygonIndex>> indexes_;
+    std::vector<Orvex::UTF8String> meshIds_;
+    std::set<unsigned> usedMaterials_;
+    std::size_t leftOut_ = 0;
+    std::size_t nonFinite_ = 0;
+};
+
+} // namespace
+
+void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
+                             const ServiceRequest& request, EmbeddedTextureFolder& embedded,
+                             ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
+                             Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
+                             const ModelAxes& axes) {
+    const std::string modelPath = Utf8FromPath(modelFile);
+    const fs::path path = fs::absolute(modelFile);
+    const std::string stem = Utf8FromPath(path.stem());
+
+    NodeWalk walk(model, modelPath, request, scene, warnings);
+    walk.Walk(*model.mRootNode, axes.Rotation());
+    walk.WarnOfTheRest();
+    const std::string leftOut =
+        std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
+    if (scene.meshes.empty()) {
+        throw ModelError("cannot export '" + modelPath + "': " +
+                         (walk.LeftOut() > 0 ? "it holds nothing but " + leftOut
+                                             : std::string("no node of it holds a polygon mesh")));
+    }
+    if (walk.LeftOut() > 0) {
+        warnings.push_back(
+            ExportWarning{"points-and-lines", "left out " + leftOut, modelPath, true});
+    }
+    // Exported all the same: the files hold what the model holds, and a
+    // reader can tell "inf" and "nan" apart from numbers.
+    if (walk.NonFinite() > 0) {
+        warnings.push_back(
+            ExportWarning{"non-finite-positions",
+                          std::to_string(walk.NonFinite()) +
+                              (walk.NonFinite() == 1 ? " vertex has" : " vertices have") +
+                              " an infinite or NaN coordinate; exported as they are",
+                          modelPath, false});
+    }
+    if (model.mNumAnimations > 0) {
+        warnings.push_back(ExportWarning{
+            "animations",
+            Counted(model.mNumAnimations, "animation", "animations") +
+                " left out: OBJ files hold no animation; the model is exported as it stands",
+            modelPath, true});
+    }
+    if (request.singlePart) {
+        AddPart(scene, stem).children = walk.MeshIds();
+    }
+
+    // Every warning of the resolver is a texture the materials go without.
+    std::vector<std::string> textureWarnings;
+    TextureResolver textures(model, path, embedded, files, maxTextureBytes, scene, textureWarnings);
+    MaterialConverter materials(textures, warnings, modelPath);
+    for (unsigned index : walk.UsedMaterials()) {
+        materials.Add(*model.mMaterials[index], index, scene);
+    }
+    materials.WarnOfTheRest();
+    for (const std::string& warning : textureWarnings) {
+        warnings.push_back(ExportWarning{"missing-texture", warning, modelPath, true});
+    }
+
+    // The Kd of materials that give no diffuse colour: glTF's default base
+    // colour, and the one that shows a diffuse map as it is.
+    scene.universe.defaultColor = Orvex::Color(1.0, 1.0, 1.0);
+    scene.file = std::make_unique<Orvex::MemoryFile>(Orvex::UTF8String("file:0"),
+                                                     Wide(Utf8FromPath(path.filename())));
+    for (const auto& part : scene.parts) {
+        scene.file->children.push_back(part->id);
+    }
+}
+
+} // namespace orvex_export

@@ -1,0 +1,97 @@
+#include "output/WholeFile.h"
+
+#include "base/OutputError.h"
+#include "base/PathText.h"
+
+#include <boost/filesystem/fstream.hpp>
+#include <boost/filesystem/operations.hpp>
+
+#include <random>
+
+namespace orvex_export {
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+std::string RandomHex() {
+    std::random_device device;
+    std::uniform_int_distribution<std::uint64_t> bits;
+    const std::uint64_t value = bits(device);
+    std::string hex;
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        hex += "0123456789abcdef"[(value >> shift) & 0xF];
+    }
+    return hex;
+}
+
+// The reason text can't be written through stream in full, or nothing.
+std::string WriteAll(fs::ofstream& stream, const std::string& text) {
+    if (!stream) {
+        return "it can't be opened";
+    }
+    if (!(stream << text) || !stream.flush()) {
+        stream.close();
+        return "it can't be written in full";
+    }
+    stream.close();
+    return stream.fail() ? "it can't be written in full" : std::string();
+}
+
+[[noreturn]] void Refuse(const fs::path& target, const std::string& what,
+                         const std::string& reason) {
+    throw OutputError("cannot write the " + what + " '" + Utf8FromPath(target) + "': " + reason);
+}
+
+} // namespace
+
+void WriteWholeFile(const fs::path& target, const std::string& text, const std::string& what) {
+    boost::system::error_code error;
+    const fs::file_status status = fs::status(target, error);
+    // A named pipe or a device such as /dev/stdout (or a link to one) is
+    // what the user means to write to: renaming a file over it would only
+    // replace the link or the device's entry.
+    if (status.type() == fs::fifo_file || status.type() == fs::character_file) {
+        fs::ofstream stream(target, std::ios::binary | std::ios::out);
+        const std::string reason = WriteAll(stream, text);
+        if (!reason.empty()) {
+            Refuse(target, what, reason);
+        }
+        return;
+    }
+    // Through a link to a file, the file is replaced and the link stays.
+    fs::path replaced = target;
+    if (status.type() == fs::regular_file && fs::is_symlink(fs::symlink_status(target, error))) {
+        replaced = fs::canonical(target, error);
+        if (error) {
+            Refuse(target, what, error.message());
+        }
+    }
+    // Beside the file, so that the rename below replaces it in one step.
+    fs::path temporary = replaced;
+    temporary += ".orvex-tmp-" + RandomHex();
+    std::string reason;
+    {
+        fs::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        reason = stream ? WriteAll(stream, text) : "it can't be created";
+    }
+    // The earlier file's permissions stay, as they would if it were written
+    // over.
+    if (reason.empty() && status.type() == fs::regular_file) {
+        fs::permissions(temporary, status.permissions() & fs::all_all, error);
+        if (error) {
+            reason = error.message();
+        }
+    }
+    if (reason.empty()) {
+        fs::rename(temporary, replaced, error);
+        if (!error) {
+            return;
+        }
+        reason = error.message();
+    }
+    fs::remove(temporary, error);
+    Refuse(target, what, reason);
+}
+
+} // namespace orvex_export

@@ -1,0 +1,239 @@
+// What a model may read: regular files below its own folder and the texture
+// roots, links resolved; everything assimp opens is recorded.
+#include "import/ConfinedIOSystem.h"
+
+#include "TempDir.h"
+#include "base/ModelError.h"
+#include "import/RegularFileStream.h"
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace orvex_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace bfs = boost::filesystem;
+using orvex_export::ConfinedIOSystem;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// T/models/ holds the model, T/textures/ and T/elsewhere/ other files.
+class ConfinedIOSystemTest : public ::testing::Test {
+protected:
+    ConfinedIOSystemTest() {
+        fs::create_directories(temp.Path() / "models" / "sub");
+        fs::create_directories(temp.Path() / "textures");
+        fs::create_directories(temp.Path() / "elsewhere");
+        WriteFile(temp.Path() / "models" / "model.obj", "v 0 0 0\n");
+        WriteFile(temp.Path() / "models" / "sub" / "wood.png", "wood");
+        WriteFile(temp.Path() / "textures" / "stone.png", "stone");
+        WriteFile(temp.Path() / "elsewhere" / "secret.txt", "secret");
+    }
+
+    bfs::path Path(const std::string& relative) const {
+        // Real, as Admitted gives: the temporary folder may lie behind a link.
+        return bfs::path((fs::canonical(temp.Path()) / relative).string());
+    }
+
+    ConfinedIOSystem Files(std::vector<bfs::path> textureRoots = {}) {
+        return ConfinedIOSystem(Path("models/model.obj"), textureRoots);
+    }
+
+    // The real path Admitted gives, or "refused: <reason>", or "missing".
+    static std::string Verdict(const ConfinedIOSystem& files, const bfs::path& path) {
+        std::string refusal;
+        const bfs::path real = files.Admitted(path, refusal);
+        if (!real.empty()) {
+            return real.string();
+        }
+        return refusal.empty() ? "missing" : "refused: " + refusal;
+    }
+
+    TempDir temp;
+};
+
+TEST_F(ConfinedIOSystemTest, AdmitsOnlyFilesBelowTheRoots) {
+    const ConfinedIOSystem modelOnly = Files();
+    EXPECT_EQ(Verdict(modelOnly, Path("models/sub/wood.png")), Path("models/sub/wood.png"));
+    // Resolved: the real path, without "..".
+    EXPECT_EQ(Verdict(modelOnly, Path("models/sub/../model.obj")), Path("models/model.obj"));
+    EXPECT_EQ(Verdict(modelOnly, Path("models/none.png")), "missing");
+    EXPECT_EQ(Verdict(modelOnly, Path("models/../textures/stone.png")),
+              "refused: not reading '" + Path("models/../textures/stone.png").string() +
+                  "' (which leads to '" + Path("textures/stone.png").string() +
+                  "'): it lies outside the model's folder '" + Path("models").string() +
+                  "'; --texture-root DIR allows the files of another folder");
+    EXPECT_THAT(Verdict(modelOnly, "/etc/passwd"),
+                HasSubstr("refused: not reading '/etc/passwd': it lies outside"));
+    // A folder whose name starts as a root's does is not below it.
+    fs::create_directories(temp.Path() / "models-old");
+    WriteFile(temp.Path() / "models-old" / "a.png", "a");
+    EXPECT_THAT(Verdict(modelOnly, Path("models-old/a.png")), HasSubstr("refused"));
+
+    const ConfinedIOSystem withRoot = Files({Path("textures")});
+    EXPECT_EQ(Verdict(withRoot, Path("models/../textures/stone.png")), Path("textures/stone.png"));
+    EXPECT_THAT(Verdict(withRoot, Path("elsewhere/secret.txt")),
+                HasSubstr("it lies outside the folders '" + Path("models").string() + "' and '" +
+                          Path("textures").string() + "'"));
+    EXPECT_THAT(withRoot.Roots(), ElementsAre(Path("models"), Path("textures")));
+}
+
+TEST_F(ConfinedIOSystemTest, FollowsLinksToWhereTheyLead) {
+    fs::create_symlink(temp.Path() / "elsewhere" / "secret.txt",
+                       temp.Path() / "models" / "secret.png");
+    fs::create_symlink(temp.Path() / "elsewhere", temp.Path() / "models" / "linked");
+    fs::create_symlink(temp.Path() / "models" / "sub" / "wood.png",
+                       temp.Path() / "models" / "oak.png");
+    const ConfinedIOSystem files = Files();
+    EXPECT_THAT(Verdict(files, Path("models/secret.png")),
+                HasSubstr("(which leads to '" + Path("elsewhere/secret.txt").string() +
+                          "'): it lies outside"));
+    EXPECT_THAT(Verdict(files, Path("models/linked/secret.txt")), HasSubstr("refused"));
+    EXPECT_EQ(Verdict(files, Path("models/oak.png")), Path("models/sub/wood.png"));
+}
+
+// assimp passes on a glTF buffer's URI as written: "missing/../linked/x"
+// opened /elsewhere/x through the link "linked" when ".." was taken
+// lexically.
+TEST_F(ConfinedIOSystemTest, DotDotAfterAMissingFolderHidesNoLink) {
+    fs::create_symlink(temp.Path() / "elsewhere", temp.Path() / "models" / "linked");
+    ConfinedIOSystem files = Files();
+    for (const char* path :
+         {"models/missing/../linked/secret.txt", "models/sub/missing/../../linked/secret.txt"}) {
+        EXPECT_THAT(Verdict(files, Path(path)), ::testing::Not(HasSubstr("secret.txt"))) << path;
+        EXPECT_EQ(files.Open(Path(path).string().c_str(), "rb"), nullptr) << path;
+    }
+    EXPECT_THAT(Verdict(files, Path("models/sub/../linked/secret.txt")), HasSubstr("refused"));
+    EXPECT_THAT(files.FilesRead(), IsEmpty());
+}
+
+TEST_F(ConfinedIOSystemTest, TheModelFileIsReadWhereverItsLinkLeads) {
+    WriteFile(temp.Path() / "elsewhere" / "real.obj", "v 0 0 0\n");
+    fs::create_symlink(temp.Path() / "elsewhere" / "real.obj",
+                       temp.Path() / "models" / "linked.obj");
+    const ConfinedIOSystem files(Path("models/linked.obj"), {});
+    EXPECT_EQ(Verdict(files, Path("models/linked.obj")), Path("elsewhere/real.obj"));
+    // Its folder is where it was named, not where it lies.
+    EXPECT_THAT(Verdict(files, Path("elsewhere/secret.txt")), HasSubstr("refused"));
+    EXPECT_THAT(files.Roots(), ElementsAre(Path("models")));
+}
+
+TEST_F(ConfinedIOSystemTest, RefusesWhatIsNoRegularFile) {
+    ASSERT_EQ(mkfifo((temp.Path() / "models" / "pipe.mtl").c_str(), 0600), 0);
+    const ConfinedIOSystem files = Files({"/dev", "/proc/self"});
+    EXPECT_EQ(Verdict(files, Path("models/pipe.mtl")), "refused: not reading '" +
+                                                           Path("models/pipe.mtl").string() +
+                                                           "': it is not a regular file");
+    EXPECT_THAT(Verdict(files, Path("models/sub")), HasSubstr("it is not a regular file"));
+    EXPECT_THAT(Verdict(files, "/dev/null"), HasSubstr("it is not a regular file"));
+    // /proc entries pass as regular files until they are open.
+    std::string refusal;
+    const bfs::path status = files.Admitted("/proc/self/status", refusal);
+    ASSERT_FALSE(status.empty()) << refusal;
+    ConfinedIOSystem opener = Files({"/proc/self"});
+    EXPECT_EQ(opener.OpenAdmitted(status, refusal), nullptr);
+    EXPECT_THAT(refusal, HasSubstr("it is not a regular file"));
+    EXPECT_THAT(opener.FilesRead(), IsEmpty());
+}
+
+TEST_F(ConfinedIOSystemTest, TextureRootMustBeAFolder) {
+    for (const char* root : {"nowhere", "models/model.obj"}) {
+        try {
+            Files({Path(root)});
+            ADD_FAILURE() << root;
+        } catch (const orvex_export::ModelError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("cannot read textures from '" +
+                                                Path(root).string() + "' (--texture-root)"));
+        }
+    }
+}
+
+TEST_F(ConfinedIOSystemTest, NonAsciiFolders) {
+    fs::create_directories(temp.Path() / "modèles");
+    fs::create_directories(temp.Path() / "Texturen-ä");
+    WriteFile(temp.Path() / "modèles" / "möbel.obj", "v 0 0 0\n");
+    WriteFile(temp.Path() / "Texturen-ä" / "holz.png", "holz");
+    const ConfinedIOSystem files(Path("modèles/möbel.obj"), {Path("Texturen-ä")});
+    EXPECT_EQ(Verdict(files, Path("modèles/möbel.obj")), Path("modèles/möbel.obj"));
+    EXPECT_EQ(Verdict(files, Path("modèles/../Texturen-ä/holz.png")), Path("Texturen-ä/holz.png"));
+    EXPECT_THAT(Verdict(files, Path("models/model.obj")), HasSubstr("refused"));
+}
+
+// What assimp sees: refused files don't exist and don't open, and are
+// reported once each; files opened are recorded, probed ones are not.
+TEST_F(ConfinedIOSystemTest, AssimpOpensThroughItAndEveryReadIsRecorded) {
+    WriteFile(temp.Path() / "models" / "model.obj",
+              "mtllib lib.mtl\nmtllib ../elsewhere/secret.txt\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+              "usemtl m\nf 1 2 3\n");
+    WriteFile(temp.Path() / "models" / "lib.mtl", "newmtl m\nKd 1 0 0\n");
+    ConfinedIOSystem files = Files();
+    EXPECT_FALSE(files.Exists(Path("elsewhere/secret.txt").string().c_str()));
+    EXPECT_FALSE(files.Exists(Path("elsewhere/secret.txt").string().c_str()));
+    EXPECT_EQ(files.Refusals().size(), 1u);
+    EXPECT_TRUE(files.Exists(Path("models/lib.mtl").string().c_str()));
+    EXPECT_EQ(files.Open(Path("models/lib.mtl").string().c_str(), "wb"), nullptr);
+    EXPECT_EQ(files.Open(Path("models/lib.mtl").string().c_str(), "r+"), nullptr);
+    EXPECT_THAT(files.FilesRead(), IsEmpty());
+
+    {
+        Assimp::Importer importer;
+        importer.SetIOHandler(&files);
+        const aiScene* scene = importer.ReadFile(Path("models/model.obj").string(), 0);
+        importer.SetIOHandler(nullptr);
+        ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+    }
+    EXPECT_THAT(files.FilesRead(), ElementsAre(Path("models/lib.mtl"), Path("models/model.obj")));
+    // Every path outside that assimp asked for, whether there is a file or
+    // not: it is refused by its text, unresolved.
+    EXPECT_THAT(files.Refusals(),
+                testing::Contains(HasSubstr(
+                    "not reading '" + Path("models/../elsewhere/secret.txt").string() + "'")));
+}
+
+// A path outside the roots is refused by its text before the file system
+// is asked anything about it: resolving a Windows UNC path
+// (\\host\share\a.png) first connected to the host and offered it the
+// user's credentials. So a missing file outside is refused as outside,
+// never reported as not found, and an outside folder is never listed.
+TEST_F(ConfinedIOSystemTest, OutsidePathsAreRefusedByTheirTextBeforeAnyLookup) {
+    const ConfinedIOSystem files = Files();
+    for (const std::string& outside :
+         {Path("elsewhere/missing.png").string(), std::string("//host/share/a.png"),
+          Path("models/sub/../../elsewhere/none/a.png").string(),
+          std::string("/../../etc/missing")}) {
+        EXPECT_THAT(Verdict(files, outside),
+                    HasSubstr("it lies outside the model's folder '" + Path("models").string()))
+            << outside;
+    }
+    EXPECT_THAT(Verdict(files, Path("models/sub/../../elsewhere/none/a.png")),
+                HasSubstr("(which leads to '" + Path("elsewhere/none/a.png").string() + "')"));
+    EXPECT_FALSE(files.MayList(Path("elsewhere")));
+    EXPECT_FALSE(files.MayList("//host/share"));
+    EXPECT_TRUE(files.MayList(Path("models/sub")));
+    // Inside by its text, a missing file is only missing.
+    EXPECT_EQ(Verdict(files, Path("models/sub/missing.png")), "missing");
+}
+
+// The text is checked against the roots as the user named them too: a
+// model named through a link to its folder reads its textures by that
+// link's path, which then resolves below the real folder.
+TEST_F(ConfinedIOSystemTest, RootsNamedThroughALinkAdmitTheirFiles) {
+    fs::create_directory_symlink(temp.Path() / "models", temp.Path() / "alias");
+    fs::create_directory_symlink(temp.Path() / "textures", temp.Path() / "stones");
+    const ConfinedIOSystem files(Path("alias/model.obj"), {Path("stones")});
+    EXPECT_EQ(Verdict(files, Path("alias/sub/wood.png")), Path("models/sub/wood.png"));
+    EXPECT_EQ(Verdict(files, Path("stones/stone.png")), Path("textures/stone.png"));
+    EXPECT_EQ(Verdict(files, Path("models/sub/wood.png")), Path("models/sub/wood.png"));
+    EXPECT_THAT(Verdict(files, Path("alias/../elsewhere/secret.txt")), HasSubstr("refused"));
+}
+
+} // namespace
+} // namespace orvex_test
