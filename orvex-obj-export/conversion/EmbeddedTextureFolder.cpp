@@ -45,27 +45,6 @@ std::string SafeFileName(const std::string& name) {
     return base;
 }
 
-// The name as UTF-8 text, each byte that is none replaced by '_': the path
-// reaches the plug-in as Unicode text, where such a byte would become U+FFFD
-// and name a file that isn't there.
-std::string Utf8Name(const std::string& name) {
-    std::string text;
-    for (std::size_t i = 0; i < name.size();) {
-        std::size_t length = 1;
-        while (length <= 4 && i + length <= name.size() && !IsUtf8(name.substr(i, length))) {
-            ++length;
-        }
-        if (length > 4 || i + length > name.size()) {
-            text += '_';
-            ++i;
-        } else {
-            text.append(name, i, length);
-            i += length;
-        }
-    }
-    return text;
-}
-
 // Room in a file name for "_" and the largest number a variant adds.
 constexpr std::size_t variantBytes = 1 + 10;
 // The longest extension kept from a texture's name.
@@ -245,9 +224,13 @@ std::string EmbeddedTextureFolder::FileName(const aiTexture& texture, unsigned i
     if (!compressed || extension.empty()) {
         extension = hint.empty() ? std::string() : "." + hint;
     }
-    // A name any file system takes, with room for a variant's number.
-    extension = Orvex::CutAtCharacterBoundary(Utf8Name(extension), maxExtensionBytes);
-    stem = Orvex::CutAtCharacterBoundary(Utf8Name(stem),
+    // A name any file system takes, with room for a variant's number. Bytes
+    // that are no UTF-8 become '_': the path reaches the plug-in as Unicode
+    // text, where such a byte would become U+FFFD and name a file that isn't
+    // there.
+    extension =
+        Orvex::CutAtCharacterBoundary(WithInvalidUtf8Replaced(extension, '_'), maxExtensionBytes);
+    stem = Orvex::CutAtCharacterBoundary(WithInvalidUtf8Replaced(stem, '_'),
                                          Orvex::maxFileNameBytes - extension.size() - variantBytes);
     // Compared without case, as Windows and macOS file systems do.
     std::string candidate = stem + extension;

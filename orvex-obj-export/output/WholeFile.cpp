@@ -3,9 +3,14 @@
 #include "base/OutputError.h"
 #include "base/PathText.h"
 
+#include "FilePtr.h"
+#include "names/DerivedNames.h"
+
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 namespace orvex_export {
@@ -67,13 +72,31 @@ void WriteWholeFile(const fs::path& target, const std::string& text, const std::
             Refuse(target, what, error.message());
         }
     }
-    // Beside the file, so that the rename below replaces it in one step.
-    fs::path temporary = replaced;
-    temporary += ".orvex-tmp-" + RandomHex();
+    // Beside the file, so that the rename below replaces it in one step,
+    // named and made as the plug-in makes its temporaries: a new file of
+    // its own (exclusive create, never through an entry already there).
+    const fs::path folder = replaced.parent_path();
+    fs::path temporary;
     std::string reason;
     {
-        fs::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        reason = stream ? WriteAll(stream, text) : "it can't be created";
+        std::unique_ptr<Orvex::FilePtr> stream;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            temporary = folder / PathFromUtf8(Orvex::TemporaryFileName(
+                                     Utf8FromPath(replaced.filename()), RandomHex()));
+            stream = std::make_unique<Orvex::FilePtr>(Orvex::UTF8String(Utf8FromPath(temporary)),
+                                                      Orvex::UTF8String("wx"));
+            if (*stream != nullptr || stream->OpenError() != EEXIST) {
+                break;
+            }
+        }
+        if (*stream == nullptr) {
+            const int error = stream->OpenError();
+            Refuse(target, what, error != 0 ? std::strerror(error) : "it can't be created");
+        }
+        const bool written = std::fwrite(text.data(), 1, text.size(), *stream) == text.size();
+        if (!stream->Close() || !written) {
+            reason = "it can't be written in full";
+        }
     }
     // The earlier file's permissions stay, as they would if it were written
     // over.
