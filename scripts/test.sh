@@ -25,6 +25,7 @@ configure_build_test() {
 
 echo "== normal build"
 configure_build_test build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/check-security-page.py build/release
 
 echo "== Debian packages of the normal build"
 scripts/test-packages.sh build/release
