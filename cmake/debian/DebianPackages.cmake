@@ -31,13 +31,17 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 
-get_target_property(api_soversion orvex::api SOVERSION)
 set(plugin_package liborvex-obj-consumer${ORVEX_OBJ_CONSUMER_SOVERSION})
 set(CPACK_DEBIAN_PLUGIN_RUNTIME_PACKAGE_NAME ${plugin_package})
 set(CPACK_DEBIAN_PLUGIN_DEVELOPMENT_PACKAGE_NAME liborvex-obj-consumer-dev)
 set(CPACK_DEBIAN_EXPORTER_PACKAGE_NAME orvex-obj-export)
-set(CPACK_DEBIAN_API_RUNTIME_PACKAGE_NAME liborvex-api${api_soversion})
-set(CPACK_DEBIAN_API_DEVELOPMENT_PACKAGE_NAME liborvex-api-dev)
+if(ORVEX_BUNDLED_HOST_API)
+    get_target_property(api_soversion orvex_api SOVERSION)
+    set(CPACK_DEBIAN_API_RUNTIME_PACKAGE_NAME liborvex-api${api_soversion})
+    set(CPACK_DEBIAN_API_DEVELOPMENT_PACKAGE_NAME liborvex-api-dev)
+    set(CPACK_DEBIAN_API_DEVELOPMENT_PACKAGE_DEPENDS
+        "liborvex-api${api_soversion} (= ${PROJECT_VERSION})")
+endif()
 
 set(CPACK_DEBIAN_PLUGIN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_API_RUNTIME_PACKAGE_SECTION libs)
@@ -74,13 +78,12 @@ elseif(ORVEX_HOST_API_DEV_PACKAGE)
     string(APPEND CPACK_DEBIAN_PLUGIN_DEVELOPMENT_PACKAGE_DEPENDS
         ", ${ORVEX_HOST_API_DEV_PACKAGE}")
 endif()
-set(CPACK_DEBIAN_API_DEVELOPMENT_PACKAGE_DEPENDS
-    "liborvex-api${api_soversion} (= ${PROJECT_VERSION})")
 
 # ldconfig runs through dpkg's trigger. CPack writes postinst and postrm
 # scripts that call it for any package with a library in /usr/lib unless the
 # package brings scripts of those names; the two names listed here are no
-# files, so CPack writes none and adds none.
+# files, so CPack writes none and adds none (and warns that they are
+# missing).
 set(ldconfig_extra ${CMAKE_CURRENT_LIST_DIR}/triggers
     ${CMAKE_CURRENT_LIST_DIR}/no-script/postinst ${CMAKE_CURRENT_LIST_DIR}/no-script/postrm)
 set(CPACK_DEBIAN_PLUGIN_RUNTIME_PACKAGE_CONTROL_EXTRA ${ldconfig_extra})

@@ -37,7 +37,6 @@ if(NOT copyright_line OR NOT license_text)
 endif()
 set(copyright "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${CPACK_ORVEX_PROJECT_NAME}
-Upstream-Contact: ${CPACK_DEBIAN_PACKAGE_MAINTAINER}
 
 Files: *
 Copyright: ${copyright_line}
