@@ -109,7 +109,7 @@ check_packages() {
     made=$(cd "$folder/packages" && for deb in *.deb; do dpkg-deb -f "$deb" Package; done | sort)
     expected=$(printf '%s\n' "$@" | sort)
     if [ "$made" != "$expected" ]; then
-        fail "cpack in $folder made $(echo $made), not $(echo $expected)"
+        fail "cpack in $folder made ${made//$'\n'/ }, not ${expected//$'\n'/ }"
     fi
 }
 deb_of() {
@@ -158,11 +158,11 @@ export_quad() {
 build_example_with_cmake() {
     local folder=$1
     shift
-    cmake -S examples/textured-quad -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" \
-        >"$work/example.log" 2>&1 && cmake --build "$folder" >>"$work/example.log" 2>&1 || {
+    if ! cmake -S examples/textured-quad -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" \
+        >"$work/example.log" 2>&1 || ! cmake --build "$folder" >>"$work/example.log" 2>&1; then
         cat "$work/example.log" >&2
         fail "the example host did not build in $folder"
-    }
+    fi
 }
 
 # 1. The five packages of the build.
@@ -221,15 +221,15 @@ done
 external=$work/external
 echo "packages: the plug-in with ORVEX_HOST_API=EXTERNAL against $sdk"
 # A package name for the SDK goes into the dependencies of what links it.
-cmake -S "$source_dir" -B "$external" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+if ! cmake -S "$source_dir" -B "$external" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORVEX_HOST_API=EXTERNAL "-DCMAKE_PREFIX_PATH=$sdk" -DORVEX_BUILD_TESTS=OFF \
     -DORVEX_BUILD_TOOLS=OFF "-DORVEX_PACKAGE_MAINTAINER=$maintainer" \
     -DORVEX_HOST_API_PACKAGE=orvex-sdk-runtime -DORVEX_HOST_API_DEV_PACKAGE=orvex-sdk-dev \
-    >"$work/external.log" 2>&1 &&
-    cmake --build "$external" -j "$jobs" >>"$work/external.log" 2>&1 || {
+    >"$work/external.log" 2>&1 ||
+    ! cmake --build "$external" -j "$jobs" >>"$work/external.log" 2>&1; then
     cat "$work/external.log" >&2
     fail "the EXTERNAL build failed"
-}
+fi
 [ ! -e "$external/host/CMakeFiles" ] || fail "the EXTERNAL build built the host stand-in"
 make_packages "$external"
 check_packages "$external" liborvex-obj-consumer0 liborvex-obj-consumer-dev
@@ -245,9 +245,10 @@ install_debs "$external"/packages/*.deb
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 build_example_with_cmake "$work/example-sdk" "-DCMAKE_PREFIX_PATH=$sdk"
 export_quad "$work/example-sdk/textured-quad" "$work/quad-sdk"
-[ -e "/usr/lib/$multiarch/liborvex_obj_consumer.so.0" ] &&
-    [ ! -e "/usr/lib/$multiarch/liborvex_api.so.0" ] ||
+if [ ! -e "/usr/lib/$multiarch/liborvex_obj_consumer.so.0" ] ||
+    [ -e "/usr/lib/$multiarch/liborvex_api.so.0" ]; then
     fail "the EXTERNAL packages did not install the plug-in alone"
+fi
 
 # 4. Purged, with nothing left.
 purge "${plugin_packages[@]}" "${api_packages[@]}"
