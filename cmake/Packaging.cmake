@@ -1,49 +1,51 @@
-# Debian packages, made with `cpack -G DEB` in the build folder from the
-# install components:
-#
-#   orvex-obj-consumer      the plug-in, the host API library and the
-#                           command-line exporter (api_runtime, plugin_runtime)
-#   orvex-obj-consumer-dev  headers, CMake packages, pkg-config files and the
-#                           in-memory scene (api_development, plugin_development)
-#
-# dpkg-shlibdeps (in dpkg-dev) gives the runtime package its dependencies on
-# Debian's libraries.
+# Packages of the install components, made with cpack in a build folder:
+# Debian packages on Linux (`cpack -G DEB`, cmake/debian/DebianPackages.cmake),
+# a ZIP archive on Windows. A packager fills in ORVEX_PACKAGE_MAINTAINER.
+set(ORVEX_PACKAGE_MAINTAINER "" CACHE STRING
+    "Maintainer of the packages, as \"Full Name <address>\"; cpack needs one")
+set(ORVEX_HOST_API_PACKAGE "" CACHE STRING
+    "With ORVEX_HOST_API=EXTERNAL: the Debian package of the SDK's host API library, \
+which packages that link it depend on (empty: none)")
+set(ORVEX_HOST_API_DEV_PACKAGE "" CACHE STRING
+    "With ORVEX_HOST_API=EXTERNAL: the SDK's Debian package of headers and CMake files, \
+which liborvex-obj-consumer-dev depends on (empty: none)")
+
 set(CPACK_PACKAGE_NAME orvex-obj-consumer)
 set(CPACK_PACKAGE_VENDOR "the orvex_obj_consumer developers")
-set(CPACK_PACKAGE_CONTACT "the orvex_obj_consumer developers")
+set(CPACK_PACKAGE_CONTACT "${ORVEX_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_VERBATIM_VARIABLES ON)
+# What the scripts that run inside cpack read.
+set(CPACK_ORVEX_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_ORVEX_PROJECT_NAME ${PROJECT_NAME})
+
+# The packaged components; each makes a package of its own.
+set(CPACK_COMPONENTS_ALL plugin_runtime plugin_development)
+if(TARGET orvex-obj-export)
+    list(APPEND CPACK_COMPONENTS_ALL exporter)
+endif()
+if(ORVEX_BUNDLED_HOST_API)
+    list(APPEND CPACK_COMPONENTS_ALL api_runtime api_development)
+endif()
+
+# One branch per platform's packages.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
-    set(CPACK_GENERATOR DEB)
-    set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-else()
+    include(${CMAKE_CURRENT_LIST_DIR}/debian/DebianPackages.cmake)
+elseif(WIN32)
+    # An archive of the install tree.
     set(CPACK_GENERATOR ZIP)
 endif()
-set(CPACK_STRIP_FILES ON)
-
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ONE_PER_GROUP)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# A shlibs file and the ldconfig trigger for the two libraries.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME orvex-obj-consumer)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-set(CPACK_DEBIAN_RUNTIME_DESCRIPTION "The plug-in library, the host API library it builds on, and \
-orvex-obj-export, which converts any model assimp reads to OBJ through the plug-in.")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME orvex-obj-consumer-dev)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
-set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "Development files: headers, the CMake packages \
-orvex_obj_consumer and orvex_api, pkg-config files and the in-memory scene library, for \
-building hosts of the plug-in.")
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "orvex-obj-consumer (= ${PROJECT_VERSION})")
 
 include(CPack)
 
-cpack_add_component_group(runtime DESCRIPTION "Libraries and the command-line exporter")
-cpack_add_component_group(development DESCRIPTION "Headers, CMake and pkg-config files")
-cpack_add_component(api_runtime GROUP runtime)
-cpack_add_component(plugin_runtime GROUP runtime)
-cpack_add_component(api_development GROUP development)
-cpack_add_component(plugin_development GROUP development)
+cpack_add_component(plugin_runtime DISPLAY_NAME "Plug-in library")
+cpack_add_component(plugin_development DISPLAY_NAME "Plug-in development files"
+    DEPENDS plugin_runtime)
+cpack_add_component(exporter DISPLAY_NAME "Command-line exporter" DEPENDS plugin_runtime)
+cpack_add_component(api_runtime DISPLAY_NAME "Host API stand-in library")
+cpack_add_component(api_development DISPLAY_NAME "Host API stand-in development files"
+    DEPENDS api_runtime)
+cpack_add_component(documentation DISPLAY_NAME "Licence and changelog")

@@ -13,6 +13,7 @@ packages=(
     clang libclang-rt-14-dev
     locales
     parallel slurm-wlm munge iproute2
+    lintian help2man
     python3
 )
 

@@ -34,7 +34,7 @@ endif()
 
 set(CONFIG Debug)
 orvex_install("install the plug-in" "${WORK}/build" "${WORK}/plugin")
-if(EXISTS "${WORK}/plugin/lib/cmake/orvex_api")
+if(EXISTS "${WORK}/plugin/${LIBDIR}/cmake/orvex_api")
     message(FATAL_ERROR "the EXTERNAL build installed a host API package of its own")
 endif()
 orvex_configure_and_build("example host" "${SOURCE_DIR}/examples/textured-quad"
