@@ -187,6 +187,57 @@ TEST(WrittenPathsLength, LongPartNamesAreCutAndStayDistinct) {
     EXPECT_EQ(objFiles, 3);
 }
 
+// Images whose names differ only in the case of letters beyond ASCII are
+// different files on Linux but one on NTFS and APFS: each gets a copy of its
+// own in the texture folder, and each material's map line reaches its own
+// image.
+TEST(WrittenPathsLength, ImagesDifferingInCaseBeyondAsciiKeepCopiesOfTheirOwn) {
+    TempDir temp;
+    const std::vector<std::pair<std::string, std::string>> images = {
+        {"Ärger.png", "capital pixels"},
+        {"ärger.png", "small pixels"},
+        {"ΣΗΜΑ.png", "sigma"},
+        {"σημα.png", "small sigma"}};
+    MemoryScene scene;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::string id = std::to_string(i);
+        const fs::path image = temp.Path() / ("src" + id) / fs::u8path(images[i].first);
+        fs::create_directories(image.parent_path());
+        WriteFile(image, images[i].second);
+        scene.AddTexture(("texture" + id).c_str(), HostText(image));
+        AddStyle(scene, ("style" + id).c_str(), (L"Style" + std::to_wstring(i)).c_str(),
+                 ("texture" + id).c_str());
+        AddTriangle(scene, ("mesh" + id).c_str(), (L"Mesh" + std::to_wstring(i)).c_str());
+        AddPart(scene, ("part" + id).c_str(), (L"Part" + std::to_wstring(i)).c_str(),
+                ("mesh" + id).c_str(), ("style" + id).c_str());
+    }
+    const fs::path out = temp.Path() / "out";
+    fs::create_directory(out);
+    OBJConsumerOptions options;
+    options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
+    {
+        OBJConsumer consumer(HostText(out / "model.obj"), &options);
+        scene.Translate(consumer);
+    }
+
+    std::set<std::string> folded;
+    for (const std::string& name : FolderEntries(out / "model")) {
+        EXPECT_TRUE(folded.insert(FoldedForTest(name)).second) << name;
+    }
+    EXPECT_EQ(folded.size(), images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const fs::path mtl = out / ("model_Part" + std::to_string(i) + ".mtl");
+        std::string map;
+        for (const std::string& line : Lines(mtl)) {
+            if (line.compare(0, 7, "map_Kd ") == 0) {
+                map = line.substr(7);
+            }
+        }
+        ASSERT_FALSE(map.empty()) << mtl;
+        EXPECT_EQ(ReadFile(out / fs::u8path(map)), images[i].second) << map;
+    }
+}
+
 class PartFileNameLimit : public ::testing::TestWithParam<PartFileNameCase> {};
 
 // Parts sharing a name beside an output whose name leaves little room or
@@ -222,6 +273,8 @@ TEST_P(PartFileNameLimit, EveryPartEndsWithAFileOfItsOwnOrFileException) {
                 consumer.Consume(part.get());
                 ++written;
             } catch (const FileException& error) {
+                EXPECT_EQ(error.ErrorCode(), FileErrorCannotWrite);
+                EXPECT_EQ(error.Reporter(), ComponentRoleConsumer);
                 const std::string path = UTF8String(error.FileName()).Str();
                 EXPECT_EQ(path.compare(0, output.parent_path().u8string().size(),
                                        output.parent_path().u8string()),
