@@ -55,15 +55,17 @@ class OBJConsumerImpl;
 //
 // Every OBJ and MTL file is written beside its path under a temporary name
 // ("<file name>.orvex-tmp-<16 hex digits>") and takes the path's place only
-// once complete, so a failed or interrupted export leaves what was there
-// before; a symbolic link at the path is replaced, never written through. A
-// device or FIFO at the path (/dev/null, a pipe) holds no earlier file and is
-// written in place.
+// once complete and on the disk (synced before the rename, the folder synced
+// after it), so a failed or interrupted export, or a crash of the machine,
+// leaves what was there before or the new file, whole; a symbolic link at
+// the path is replaced, never written through. A device or FIFO at the path
+// (/dev/null, a pipe) holds no earlier file and is written in place.
 //
 // Errors: a file that can't be opened or written completely (every write,
-// the flush and the close are checked) raises Orvex::FileException; file-system failures while textures are copied raise
-// boost::filesystem::filesystem_error. Nothing is caught: exceptions leave the
-// call for the host to handle, and the consumer stays usable.
+// the flush, the sync and the close are checked) raises
+// Orvex::FileException; file-system failures while textures are copied
+// raise boost::filesystem::filesystem_error. Nothing is caught: exceptions
+// leave the call for the host to handle, and the consumer stays usable.
 //
 // Outside a run (before BeginProcess, after EndProcess) there is nowhere to
 // keep objects: every Consume does nothing, keeps nothing and gives
