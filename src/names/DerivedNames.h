@@ -36,9 +36,9 @@ namespace Orvex {
 // case folding (FoldCase, in CaseFolding.h): within a consumer's life no two
 // files it writes share a path (WrittenPaths). No derived name passes
 // maxFileNameBytes: a part's or an image's name is cut at a UTF-8 character
-// boundary before the suffix and the extension, and a part whose file names
-// can't be made unique within the limit gets no file (the part's Consume
-// throws FileException).
+// boundary before the suffix and the extension, with room left for the
+// temporary file's suffix, and a part whose file names can't be made unique
+// within the limit gets no file (the part's Consume throws FileException).
 
 // The longest file name, in bytes of UTF-8, that every file system the
 // plug-in writes to accepts (255 on Linux and macOS; Windows counts 255
