@@ -19,17 +19,53 @@ class OBJConsumerImpl;
 // path and the part's name. Consumed textures are copied at once into the
 // texture folder, a folder beside the output named after it.
 //
+// File names. Under FilePerPart a part's file is the output file's name with
+// "_" and the part's name inserted before its first ".obj" (model.obj and
+// Bracket give model_Bracket.obj; before the extension when there is no
+// ".obj", at the end when there is none). In the part's name, spaces, '/',
+// '\', ':', control characters and the characters Windows refuses ('*', '?',
+// '"', '<', '>', '|') become "_"; an unnamed part is "unnamed"
+// (model_unnamed.obj). A repeated name gets "_1", "_2"... Names are told
+// apart as case-insensitive file systems tell them (NTFS, APFS): by Unicode
+// simple case folding, on every platform, so "Box" and "BOX", "Ärger" and
+// "ärger" or "Σ" and "σ" each keep a file of their own, and a part never
+// takes the output's, another part's or the texture folder's name. No file
+// name passes 255 bytes of UTF-8: a part's name is cut between characters to
+// leave room for the output's name, a number, ".mtl" and the temporary
+// suffix (43 bytes besides the output file's name; 203 bytes of part name
+// beside model.obj), and keeps at least its first character. A part whose
+// files can have no name of their own within 255 bytes (beside an output
+// name of 212 bytes or more, once its short names are taken) is not written:
+// its Consume throws FileException naming the path it could not take, and
+// the files of the parts before it stay as they are.
+//
+// The MTL library of an OBJ file is its name with the extension replaced by
+// ".mtl" (".mtl" appended when it has none, or when it is ".mtl" already:
+// scene.mtl gives scene.mtl.mtl), spaces and control characters turned into
+// "_" so that the "mtllib" line names one file.
+//
+// Texture copies. An image takes its own file name in the texture folder;
+// when a different image already holds that name (from another folder or an
+// earlier export), the copy gets the first free numbered name (wood_1.png,
+// wood_2.png) instead of showing the wrong image, and an identical file is
+// reused. Only regular files are copied: a folder, device or dangling link
+// at an image's path is no image, and the texture is not kept. A symbolic
+// link at the texture folder's name is passed over like a file, for the next
+// name of the folder's sequence.
+//
 // Every OBJ and MTL file is written beside its path under a temporary name
 // ("<file name>.orvex-tmp-<16 hex digits>") and takes the path's place only
-// once complete, so a failed or interrupted export leaves what was there
-// before; a symbolic link at the path is replaced, never written through. A
-// device or FIFO at the path (/dev/null, a pipe) holds no earlier file and is
-// written in place.
+// once complete and on the disk (synced before the rename, the folder synced
+// after it), so a failed or interrupted export, or a crash of the machine,
+// leaves what was there before or the new file, whole; a symbolic link at
+// the path is replaced, never written through. A device or FIFO at the path
+// (/dev/null, a pipe) holds no earlier file and is written in place.
 //
-// Errors: a file that can't be opened or written completely raises
-// Orvex::FileException; file-system failures while textures are copied raise
-// boost::filesystem::filesystem_error. Nothing is caught: exceptions leave the
-// call for the host to handle, and the consumer stays usable.
+// Errors: a file that can't be opened or written completely (every write,
+// the flush, the sync and the close are checked) raises
+// Orvex::FileException; file-system failures while textures are copied
+// raise boost::filesystem::filesystem_error. Nothing is caught: exceptions
+// leave the call for the host to handle, and the consumer stays usable.
 //
 // Outside a run (before BeginProcess, after EndProcess) there is nowhere to
 // keep objects: every Consume does nothing, keeps nothing and gives
@@ -88,7 +124,9 @@ public:
     ConsumptionReturnTypeEnum Consume(IFile* file) override;
     ConsumptionReturnTypeEnum Consume(IAssembly* assembly) override;
     ConsumptionReturnTypeEnum Consume(IInstance* instance) override;
-    // Writes the part's meshes as one OBJ file, with its MTL file.
+    // Writes the part's meshes as one OBJ file, with its MTL file. Throws
+    // FileException when a file can't be written, and under FilePerPart when
+    // no file name of the part's own fits within 255 bytes.
     ConsumptionReturnTypeEnum Consume(IPart* part) override;
     // Kept until EndProcess: ConsumptionKeepsObject.
     ConsumptionReturnTypeEnum Consume(IGeometricSet* geometricSet) override;

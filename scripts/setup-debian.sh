@@ -14,6 +14,7 @@ packages=(
     locales
     parallel slurm-wlm munge iproute2
     lintian help2man
+    unicode-data xfsprogs
     python3
 )
 

@@ -2,6 +2,7 @@
 
 #include "base/PathText.h"
 #include "base/Terminal.h"
+#include "names/CaseFolding.h"
 #include "names/DerivedNames.h"
 
 #include <assimp/Importer.hpp>
@@ -147,8 +148,7 @@ public:
 
 private:
     static std::wstring Folded(const fs::path& path) {
-        return Orvex::FoldAsciiCase(
-            Orvex::UTF16String(Orvex::UTF8String(Utf8FromPath(path))).Str());
+        return Orvex::FoldCase(Orvex::UTF16String(Orvex::UTF8String(Utf8FromPath(path))).Str());
     }
 
     static DerivedName Named(const std::string& utf8Path, std::size_t model) {

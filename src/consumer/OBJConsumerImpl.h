@@ -68,7 +68,8 @@ public:
     // meshes of a stored geometric set.
     void ResolveChild(const UTF8String& id);
     // The path of a part's own file under FilePerPart, unique among the
-    // consumer's writtenPaths with its MTL file's.
+    // consumer's writtenPaths with its MTL file's. Throws FileException when
+    // no unique name fits within the file-name limit.
     UTF8String PartFilePath(const UTF8String& outputPath, IPart* part);
 
     // writer/ObjFileWriter.cpp: writes pendingMeshes as one OBJ file at path,

@@ -90,25 +90,34 @@ bool NamesNoEntry(const std::wstring& component) {
     return component.find_first_not_of(L'.') == std::wstring::npos;
 }
 
-std::wstring FoldAsciiCase(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z') {
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-        }
-    }
-    return text;
+namespace {
+
+// The MTL library's name stem for an OBJ path, before any cut, and where the
+// path's file name starts.
+std::string UncutMtlNameStem(const std::string& objPath, std::size_t& fileNameStart) {
+    fileNameStart = FileNameStart(objPath);
+    const std::size_t dot = objPath.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot >= fileNameStart;
+    const std::size_t nameEnd =
+        hasExtension && !IsMtlExtension(objPath, dot) ? dot : objPath.size();
+    return MtlNameStem(UTF8String(objPath.substr(fileNameStart, nameEnd - fileNameStart))).Str();
 }
+
+} // namespace
 
 UTF8String MtlPath(const UTF8String& objPath) {
     const std::string& text = objPath.Str();
-    const std::size_t fileNameStart = FileNameStart(text);
-    const std::size_t dot = text.rfind('.');
-    const bool hasExtension = dot != std::string::npos && dot >= fileNameStart;
-    const std::size_t nameEnd = hasExtension && !IsMtlExtension(text, dot) ? dot : text.size();
-    const std::string name =
-        MtlNameStem(UTF8String(text.substr(fileNameStart, nameEnd - fileNameStart))).Str();
+    std::size_t fileNameStart = 0;
+    const std::string name = UncutMtlNameStem(text, fileNameStart);
     return UTF8String(text.substr(0, fileNameStart) +
                       CutAtCharacterBoundary(name, maxFileNameBytes - 4) + ".mtl");
+}
+
+bool FileNamesFitUncut(const UTF8String& objPath) {
+    const std::string& text = objPath.Str();
+    std::size_t fileNameStart = 0;
+    const std::size_t mtlNameBytes = UncutMtlNameStem(text, fileNameStart).size() + 4;
+    return text.size() - fileNameStart <= maxFileNameBytes && mtlNameBytes <= maxFileNameBytes;
 }
 
 UTF8String MtlNameStem(const UTF8String& objNameStem) {
@@ -159,7 +168,19 @@ UTF16String PartFileNamePart(const UTF8String& outputPath, const UTF16String& pa
     // temporary suffix.
     const std::size_t taken = fileName.size() + 1 + 4 + uniqueNumberBytes + temporarySuffixBytes;
     const std::size_t room = taken < maxFileNameBytes ? maxFileNameBytes - taken : 1;
-    return CutUtf16(UTF16String(std::move(text)), room);
+    // Never the empty name, which would give every part the one file name
+    // that no unique number tells apart: at least the first character stays.
+    UTF16String name(std::move(text));
+    const std::string utf8 = UTF8String(name).Str();
+    if (utf8.size() <= room) {
+        return name;
+    }
+    std::size_t firstCharacter = 1;
+    while (firstCharacter < utf8.size() &&
+           (static_cast<unsigned char>(utf8[firstCharacter]) & 0xC0) == 0x80) {
+        ++firstCharacter;
+    }
+    return UTF16String(UTF8String(CutAtCharacterBoundary(utf8, std::max(room, firstCharacter))));
 }
 
 UTF8String PartObjPath(const UTF8String& outputPath, const UTF16String& uniquePartName) {

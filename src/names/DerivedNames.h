@@ -32,12 +32,13 @@ namespace Orvex {
 // which the names written into the files turn into "_", as readers of files
 // authored on Windows take it for a separator (SanitizeDerivedFileName).
 //
-// Names are compared as Windows and macOS compare them, with ASCII letters
-// folded to lower case (FoldAsciiCase): within a consumer's life no two files
-// it writes share a path (WrittenPaths). No derived name passes
+// Names are compared as Windows and macOS compare them, under Unicode simple
+// case folding (FoldCase, in CaseFolding.h): within a consumer's life no two
+// files it writes share a path (WrittenPaths). No derived name passes
 // maxFileNameBytes: a part's or an image's name is cut at a UTF-8 character
 // boundary before the suffix and the extension, with room left for the
-// temporary file's suffix.
+// temporary file's suffix, and a part whose file names can't be made unique
+// within the limit gets no file (the part's Consume throws FileException).
 
 // The longest file name, in bytes of UTF-8, that every file system the
 // plug-in writes to accepts (255 on Linux and macOS; Windows counts 255
@@ -76,12 +77,6 @@ std::size_t FileNameStart(const std::string& path);
 // only of dots counts.
 bool NamesNoEntry(const std::wstring& component);
 
-// The text with ASCII letters in lower case, as the case-insensitive file
-// systems of Windows and macOS compare names (they fold more than ASCII;
-// names that differ in other letters only are still taken for different
-// files).
-std::wstring FoldAsciiCase(std::wstring text);
-
 // The MTL library's path for an OBJ path: the file name's extension replaced
 // by ".mtl", or ".mtl" appended when the file name has none; a '.' in a
 // folder name is never taken for the extension. An OBJ file whose extension
@@ -92,6 +87,11 @@ std::wstring FoldAsciiCase(std::wstring text);
 // SanitizeDerivedFileName replaces. A name that would pass maxFileNameBytes is
 // cut before ".mtl".
 UTF8String MtlPath(const UTF8String& objPath);
+
+// True when the OBJ path's file name and its MTL library's, as MtlPath names
+// it before any cut, are both within maxFileNameBytes. Two part files whose
+// names pass it would be told apart only by what a cut takes away.
+bool FileNamesFitUncut(const UTF8String& objPath);
 
 // The part of an MTL library's name that comes from the OBJ file's name: the
 // name as given, with spaces and the characters SanitizeDerivedFileName
@@ -107,7 +107,8 @@ UTF8String MtlNameStem(const UTF8String& objNameStem);
 // its dots become "_" too, so that none becomes the file's extension. The
 // name is cut at a character boundary so that the part's OBJ and MTL file
 // names, with a number added to make the name unique and the temporary
-// file's suffix, stay within maxFileNameBytes.
+// file's suffix, stay within maxFileNameBytes; an output file name too long
+// to leave that room keeps the name's first character, never less.
 UTF16String PartFileNamePart(const UTF8String& outputPath, const UTF16String& partName);
 
 // The path of a part's OBJ file: "_" and the part's unique name inserted into

@@ -1,6 +1,7 @@
 #include "consumer/OBJConsumerImpl.h"
 
 #include "names/DerivedNames.h"
+#include "writer/FileWriteError.h"
 
 #include "AssertOption.h"
 
@@ -31,13 +32,23 @@ void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
 // unique by partFileNames; a name whose OBJ file or MTL library would take a
 // path the consumer already writes (another part's files, the output path's,
 // the texture folder), in any case of its letters, is passed over for the
-// next unique name. Ends: the generator never gives a name twice, and each
-// path held rules out one name at the most.
+// next unique name. A name whose file names pass maxFileNameBytes is never
+// taken, as cut back to the limit it would no longer be told apart from the
+// next. Ends: the generator's names for one part name only grow longer (the
+// name, then the name with "_" and a rising number), so the first that is
+// too long ends the search with FileException, before anything is written
+// or held; and each held path rules out at most one name as an OBJ file and
+// one as an MTL library, since two of them differ in their numbers, also
+// once folded.
 UTF8String OBJConsumerImpl::PartFilePath(const UTF8String& path, IPart* part) {
     const UTF16String name = PartFileNamePart(path, part->Name());
     for (;;) {
         const UTF16String unique = partFileNames->MakeUniqueName(name);
         const UTF8String objPath = PartObjPath(path, unique);
+        if (!FileNamesFitUncut(objPath)) {
+            throw FileWriteError(objPath, UTF8String("File name too long: no name of the part's "
+                                                     "own fits in 255 bytes"));
+        }
         const UTF16String obj(objPath);
         const UTF16String mtl(MtlPath(objPath));
         if (!writtenPaths.Holds(obj) && !writtenPaths.Holds(mtl)) {

@@ -1,5 +1,6 @@
 #include "textures/CopyTextureImage.h"
 
+#include "names/CaseFolding.h"
 #include "names/DerivedNames.h"
 #include "names/NativePath.h"
 #include "textures/CopyNewFile.h"
@@ -37,7 +38,7 @@ UTF16String CopyUnderFreeName(const boost::filesystem::path& image,
                               const boost::filesystem::path& folder, const UTF16String& imageName,
                               TextureFolderIndex& index) {
     const TextureFolderIndex::Content content = TextureFolderIndex::ContentOf(image);
-    const std::wstring family = FoldAsciiCase(imageName.Str());
+    const std::wstring family = FoldCase(imageName.Str());
     for (const UTF16String& copyName : index.SameContent(family, content)) {
         if (HoldsTheImage(image, folder / NativePath(copyName))) {
             return copyName;
@@ -46,7 +47,7 @@ UTF16String CopyUnderFreeName(const boost::filesystem::path& image,
     for (int number = index.NextNumber(family);; ++number) {
         const UTF16String copyName = NumberedImageName(imageName, number);
         const boost::filesystem::path destination = folder / NativePath(copyName);
-        if (const TextureFolderIndex::Entry* known = index.Find(FoldAsciiCase(copyName.Str()))) {
+        if (const TextureFolderIndex::Entry* known = index.Find(FoldCase(copyName.Str()))) {
             index.Pass(family, number);
             if (known->content == content &&
                 HoldsTheImage(image, folder / NativePath(known->name))) {

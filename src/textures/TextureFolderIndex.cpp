@@ -1,6 +1,6 @@
 #include "textures/TextureFolderIndex.h"
 
-#include "names/DerivedNames.h"
+#include "names/CaseFolding.h"
 #include "names/NativePath.h"
 
 #include <boost/crc.hpp>
@@ -66,7 +66,7 @@ int TextureFolderIndex::NextNumber(const std::wstring& family) const {
 
 void TextureFolderIndex::Record(const std::wstring& family, int number, const UTF16String& name,
                                 const Content& content) {
-    entries_[FoldAsciiCase(name.Str())] = Entry{name, content};
+    entries_[FoldCase(name.Str())] = Entry{name, content};
     if (content.known) {
         byContent_.emplace(std::make_pair(family, content), name);
     }

@@ -17,7 +17,7 @@ namespace Orvex {
 // checksum, so that placing an image never probes the names before it again.
 // The n-th image of one file name then costs one look-up and one probe, not
 // n; a checksum match is still confirmed by comparing the files in full.
-// Names are kept case-folded (FoldAsciiCase), so no two copies differ in case
+// Names are kept case-folded (FoldCase), so no two copies differ in case
 // alone.
 class TextureFolderIndex {
 public:

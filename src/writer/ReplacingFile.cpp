@@ -2,6 +2,7 @@
 
 #include "names/DerivedNames.h"
 #include "names/NativePath.h"
+#include "writer/DurableCommit.h"
 #include "writer/FileWriteError.h"
 
 #include "AssertOption.h"
@@ -55,8 +56,7 @@ ReplacingFile::ReplacingFile(const UTF8String& path, SpecialFile specialFile)
     boost::filesystem::file_status special = earlier;
     if (boost::filesystem::is_symlink(earlier) && specialFile == SpecialFile::WriteInPlace) {
         boost::system::error_code ignored;
-        const boost::filesystem::file_status followed =
-            boost::filesystem::status(target_, ignored);
+        const boost::filesystem::file_status followed = boost::filesystem::status(target_, ignored);
         if (boost::filesystem::exists(followed) && !boost::filesystem::is_regular_file(followed) &&
             !boost::filesystem::is_directory(followed)) {
             special = followed;
@@ -127,6 +127,14 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Close() {
+    // A temporary file's bytes reach the disk before it can take the
+    // target's place; a device or FIFO written in place has nothing to sync.
+    if (!temporary_.empty()) {
+        if (const int syncError = SyncFileToDisk(*file_)) {
+            Discard();
+            throw FileWriteError(path_, syncError);
+        }
+    }
     errno = 0;
     if (!file_->Close()) {
         // A failed write may have happened long before the close; when the
@@ -146,13 +154,18 @@ void ReplacingFile::Commit() {
         committed_ = true;
         return;
     }
-    boost::system::error_code renameError;
-    boost::filesystem::rename(temporary_, target_, renameError);
+    const boost::system::error_code renameError = RenameOverTarget(temporary_, target_);
     if (renameError) {
         Discard();
         throw FileWriteError(path_, ErrnoOf(renameError));
     }
     committed_ = true;
+    // The new name on the disk too. The file is in place by now, whole; a
+    // folder that can't be synced throws all the same, as the export can't
+    // be told safe from a crash.
+    if (const int syncError = SyncFolderToDisk(target_.parent_path())) {
+        throw FileWriteError(path_, syncError);
+    }
 }
 
 // Given to the temporary file as soon as it exists, not at the rename: the

@@ -22,9 +22,13 @@ namespace Orvex {
 // to replace. At the path the user gave (SpecialFile::WriteInPlace) it is
 // written in place, as before: a pipe to another program, /dev/null, and
 // /dev/stdout, which is a link to one: a link there that leads to such an
-// entry is written through, not replaced. At a name the plug-in made up (SpecialFile::Refuse: an MTL
-// library, a part's file) it is refused without being opened, so a FIFO
-// planted there can't block the export and a device can't be overwritten.
+// entry is written through, not replaced. At a name the plug-in made up (SpecialFile::Refuse: an
+// MTL library, a part's file) it is refused without being opened, so a FIFO planted there can't
+// block the export and a device can't be overwritten.
+//
+// A commit is durable: the temporary file's bytes are on the disk before
+// its rename, and the rename after it (DurableCommit), so a crash or power
+// loss at any moment leaves the earlier file or the new one, whole.
 //
 // Failures throw FileWriteError for the target path. As a file opened in
 // place would, a target that is a directory gives EISDIR, and an existing
@@ -42,13 +46,14 @@ public:
 
     // The temporary file's stream; null after Close.
     operator FILE*() const { return *file_; }
-    // Closes the temporary file, checking every write, the flush and the
-    // close; removes it and throws when any of it fails. What was at the path
+    // Closes the temporary file, checking every write, the flush, the sync
+    // to the disk and the close; removes it and throws when any of it fails. What was at the path
     // is not touched yet, so files written together can all be closed before
     // any takes an earlier file's place.
     void Close();
-    // Closes the temporary file unless Close did, and renames it over the
-    // target; removes it when any of it fails. The file has the earlier
+    // Closes the temporary file unless Close did, renames it over the
+    // target and syncs the folder; removes it when the close or the rename
+    // fails. The file has the earlier
     // file's permission bits from its creation on.
     void Commit();
 

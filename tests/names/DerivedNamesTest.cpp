@@ -75,4 +75,45 @@ TEST(CutAtCharacterBoundary, NeverSplitsACharacter) {
     EXPECT_EQ(CutAtCharacterBoundary("\xF0\x9F\x98\x80x", 3), "");
 }
 
+// Beside an output name that leaves no room, a part's name still keeps its
+// first character: an empty name would give every part one file name.
+TEST(PartFileNamePart, KeepsAtLeastTheFirstCharacter) {
+    const struct {
+        std::size_t outputStemBytes;
+        const char* partName;
+        const char* expected;
+    } cases[] = {
+        {240, "Bracket", "B"},
+        {240, "Ärger", "Ä"},
+        {240, "\U0001F529bolt", "\U0001F529"},
+        {5, "Ärger", "Ärger"},
+    };
+    for (const auto& c : cases) {
+        const UTF8String output(std::string(c.outputStemBytes, 'o') + ".obj");
+        EXPECT_EQ(UTF8String(PartFileNamePart(output, UTF16String(UTF8String(c.partName)))).Str(),
+                  c.expected)
+            << c.outputStemBytes << " " << c.partName;
+    }
+}
+
+// A part file whose OBJ or MTL name would pass 255 bytes doesn't fit; its
+// MTL name is measured before MtlPath cuts it.
+TEST(FileNamesFitUncut, MeasuresTheObjAndTheUncutMtlName) {
+    const struct {
+        std::string objPath;
+        bool fits;
+    } cases[] = {
+        {"/out/" + std::string(251, 'a') + ".obj", true},
+        {"/out/" + std::string(252, 'a') + ".obj", false},
+        {"/out/" + std::string(251, 'a'), true},
+        {"/out/" + std::string(252, 'a'), false}, // its library: 252 bytes and ".mtl"
+        {"/out/" + std::string(253, 'a') + ".o", false},
+        {"/out/" + std::string(250, 'a') + ".mtl", false}, // .mtl gets ".mtl" appended
+        {std::string(300, 'd') + "/model.obj", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileNamesFitUncut(UTF8String(c.objPath)), c.fits) << c.objPath;
+    }
+}
+
 } // namespace
