@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -153,4 +155,27 @@ TEST(LineFormatter, GatheredLinesReachTheStreamInOrder) {
     }
     EXPECT_TRUE(memory.View() == expected) << "in memory, the lines differ";
 }
+
+// An unbuffered stream (as FilePtr opens one for writing) keeps only its
+// error flag when a write fails; the formatter keeps the reason, whether the
+// failed piece was its buffer or text handed over from where it was.
+TEST(LineFormatter, FirstFailedWriteKeepsItsReason) {
+    if (!std::ifstream("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    for (const std::size_t size : {std::size_t(10), 3 * LineFormatter::bufferSize}) {
+        FILE* file = std::fopen("/dev/full", "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::setvbuf(file, nullptr, _IONBF, 0), 0);
+        {
+            LineFormatter line(file);
+            EXPECT_EQ(line.WriteError(), 0);
+            line.WriteLines(std::string(size, 'x'));
+            line.Flush();
+            EXPECT_EQ(line.WriteError(), ENOSPC) << size << " bytes";
+        }
+        std::fclose(file);
+    }
+}
+
 } // namespace
