@@ -13,8 +13,8 @@ namespace Orvex {
 // entry, a symbolic link included, has the name already, on every C runtime.
 // A stream opened for writing has no stdio buffer: every fwrite reaches the
 // system as it is given, so callers gather their own pieces of a size that
-// suits the system (the OBJ and MTL writers 64 KiB, the texture copy its
-// 64 KiB blocks) instead of a second buffer cutting them up again.
+// suits the system (the OBJ and MTL writers 256 KiB, the texture copy
+// its 64 KiB blocks) instead of a second buffer cutting them up again.
 class FilePtr {
 public:
     FilePtr(const UTF8String& path, const UTF8String& mode);

@@ -44,9 +44,11 @@ public:
     // The most that Room can give.
     static constexpr std::size_t maxRoom = 1024;
     // What gathers before it goes to the stream: the size of every write but
-    // a file's last, chosen by measurement (orvex-obj-bench's write/* sweep;
-    // the README's benchmark section has the figures).
-    static constexpr std::size_t bufferSize = 64 * 1024;
+    // a file's last. Chosen by measurement (orvex-obj-bench's write/* sweep,
+    // figures in the README): on the Linux VM it was measured on, pieces of
+    // 256 KiB reached the page cache about a fifth faster than 64 KiB ones
+    // and a tenth faster than 1 MiB ones; below 16 KiB the calls dominate.
+    static constexpr std::size_t bufferSize = 256 * 1024;
 
     // "%f": fixed notation, six decimals, '.' as the separator; NaN and
     // infinity as glibc writes them: "nan", "-nan", "inf", "-inf". out must

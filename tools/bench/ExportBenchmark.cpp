@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -239,9 +240,11 @@ void BenchFloor(benchmark::State& state, std::size_t index, const std::string& k
 }
 
 // The piece sizes of the write sweep, in KiB: the bytes of the tri1M case's
-// OBJ file, written to a stream without a buffer (as FilePtr opens one) in
-// pieces of each size. It measures the file system's pace by the size of
-// the writes it is handed, which sets the writer's piece size.
+// OBJ file gathered in a buffer of each size, as the writer gathers its
+// lines, and written from it to a stream without a buffer (as FilePtr opens
+// one). It measures the file system's pace by the size of the writes it is
+// handed, from a buffer that is as warm as the writer's, which sets the
+// writer's piece size.
 const std::size_t sweptPieceKiB[] = {4, 16, 32, 64, 128, 256, 1024, 4096};
 const char* const sweepCase = "tri1M";
 
@@ -278,6 +281,7 @@ void BenchWritePieces(benchmark::State& state, std::size_t pieceBytes) {
     }
     const fs::path folder = workRoot / "sweep";
     const UTF8String path((folder / "model.obj").string());
+    const std::unique_ptr<char[]> buffer(new char[pieceBytes]);
     for (auto _ : state) {
         state.PauseTiming();
         FreshFolder(folder);
@@ -286,7 +290,8 @@ void BenchWritePieces(benchmark::State& state, std::size_t pieceBytes) {
         bool written = file != nullptr;
         for (std::size_t offset = 0; written && offset < bytes.size(); offset += pieceBytes) {
             const std::size_t piece = std::min(pieceBytes, bytes.size() - offset);
-            written = std::fwrite(bytes.data() + offset, 1, piece, file) == piece;
+            std::memcpy(buffer.get(), bytes.data() + offset, piece);
+            written = std::fwrite(buffer.get(), 1, piece, file) == piece;
         }
         if (!file.Close() || !written) {
             state.SkipWithError("the sweep's file could not be written");
