@@ -18,8 +18,8 @@ namespace Orvex {
 // writing throws. The count is the writer's threads in all, the calling one
 // among them: it reads the host and packs the blocks, and threadCount - 1
 // workers format them, so that a count of the machine's cores keeps that
-// many busy and no more. Declared after the file's formatter, which the
-// threads write to: they stop first.
+// many busy and no more. The workers write to the file's formatter, which
+// must outlive this object.
 class GroupThreads {
 public:
     // The most threads a writer runs, whatever count is asked for.
