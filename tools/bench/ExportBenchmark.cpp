@@ -570,16 +570,25 @@ bool PrintSummary(const SummaryReporter& reporter) {
                     SpreadText(Spread::Of(groupShares), "%.1f").c_str(), groupShares.size());
     }
     PrintGroupInstructions();
-    std::printf("  peak memory above the scene, by mesh size:");
+    // Flat: the extra memory of the largest mesh within 2 MB (a few of the
+    // writer's buffers) of the smallest's, whatever the scene grows to.
+    std::printf("  peak memory above the scene, by mesh size (worst run):");
+    std::vector<double> extras;
     for (const char* name : {"tri10k", "tri200k", "tri1M", "tri4M"}) {
         const auto found = records.find(name);
         if (found != records.end() && found->second.exportExtraBytes != unmeasured) {
             std::printf(" %s %.1f MB (scene %.0f MB)", name,
                         Megabytes(found->second.exportExtraBytes),
                         Megabytes(found->second.sceneBytes));
+            extras.push_back(Megabytes(found->second.exportExtraBytes));
         }
     }
-    std::printf("; target: flat\n");
+    if (extras.size() >= 2) {
+        std::printf("; target: flat (within 2 MB): %s\n",
+                    extras.back() - extras.front() <= 2.0 ? "holds" : "does not hold");
+    } else {
+        std::printf("; target: flat\n");
+    }
     PrintThreadSweep(reporter);
     PrintWriteSweep(reporter);
     if (!floorsMatch) {
