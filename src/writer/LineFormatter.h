@@ -32,8 +32,8 @@ namespace Orvex {
 // through another formatter hands this one's text over first (Flush). The
 // reason of the first write that failed is kept (WriteError): the stream's
 // error flag says only that one did, and the stream has no buffer left
-// whose flush at the close would tell why. One formatter per file, made once: its buffer is
-// allocated, and a file's groups share it.
+// whose flush at the close would tell why. One formatter per file, made
+// once: its buffer is allocated, and a file's groups share it.
 //
 // The appends are inline: a mesh's lines call them several times per value,
 // and with a literal the copy compiles to a few moves.
@@ -46,8 +46,8 @@ public:
     // What gathers before it goes to the stream: the size of every write but
     // a file's last. Chosen by measurement (orvex-obj-bench's write/* sweep,
     // figures in the README): on the Linux VM it was measured on, pieces of
-    // 256 KiB reached the page cache about a fifth faster than 64 KiB ones
-    // and a tenth faster than 1 MiB ones; below 16 KiB the calls dominate.
+    // 256 KiB reached the page cache a fifth faster than 64 KiB ones and no
+    // slower than larger ones; below 16 KiB the calls dominate.
     static constexpr std::size_t bufferSize = 256 * 1024;
 
     // "%f": fixed notation, six decimals, '.' as the separator; NaN and
