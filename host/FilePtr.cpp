@@ -52,7 +52,10 @@ FILE* OpenNewFile(const UTF8String& path) {
 } // namespace
 
 FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
-    const bool writes = mode.Str().find_first_of("wa+") != std::string::npos;
+    // A stream that also reads ("r+", "w+", "a+") keeps stdio's buffer, which
+    // small reads need.
+    const bool onlyWrites = mode.Str().find_first_of("wa") != std::string::npos &&
+                            mode.Str().find('+') == std::string::npos;
     errno = 0;
     if (mode.Str().find('x') != std::string::npos) {
         file_ = OpenNewFile(path);
@@ -73,7 +76,7 @@ FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
         openError_ = errno != 0 ? errno : EIO;
         return;
     }
-    if (writes) {
+    if (onlyWrites) {
         // Before any other operation on the stream, as setvbuf requires.
         std::setvbuf(file_, nullptr, _IONBF, 0);
     }

@@ -11,9 +11,9 @@ namespace Orvex {
 // opened in binary so that "\n" stays one byte on Windows too. A mode with
 // 'x' ("wx") creates a new file for writing and fails with EEXIST when any
 // entry, a symbolic link included, has the name already, on every C runtime.
-// A stream opened for writing has no stdio buffer: every fwrite reaches the
-// system as it is given, so callers gather their own pieces of a size that
-// suits the system (the OBJ and MTL writers 256 KiB, the texture copy
+// A stream opened only for writing has no stdio buffer: every fwrite reaches
+// the system as it is given, so callers gather their own pieces of a size
+// that suits the system (the OBJ and MTL writers 256 KiB, the texture copy
 // its 64 KiB blocks) instead of a second buffer cutting them up again.
 class FilePtr {
 public:
