@@ -16,9 +16,6 @@ namespace Orvex {
 
 namespace {
 
-// Large enough that the OBJ writer's line-sized writes rarely reach the OS.
-constexpr std::size_t writeBufferSize = std::size_t(1) << 20;
-
 // Creates path for writing in binary, failing when any entry (a symbolic link
 // included) is there already. Done with the system's exclusive open rather
 // than fopen's "x", which not every C runtime honours (MinGW's msvcrt takes
@@ -55,12 +52,10 @@ FILE* OpenNewFile(const UTF8String& path) {
 } // namespace
 
 FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
-    // The buffer comes first: once the stream is open, nothing may throw, or
-    // the stream would be left open with no destructor to close it.
-    const bool writes = mode.Str().find_first_of("wa+") != std::string::npos;
-    if (writes) {
-        buffer_.reset(new char[writeBufferSize]);
-    }
+    // A stream that also reads ("r+", "w+", "a+") keeps stdio's buffer, which
+    // small reads need.
+    const bool onlyWrites = mode.Str().find_first_of("wa") != std::string::npos &&
+                            mode.Str().find('+') == std::string::npos;
     errno = 0;
     if (mode.Str().find('x') != std::string::npos) {
         file_ = OpenNewFile(path);
@@ -79,11 +74,11 @@ FilePtr::FilePtr(const UTF8String& path, const UTF8String& mode) {
     }
     if (file_ == nullptr) {
         openError_ = errno != 0 ? errno : EIO;
-        buffer_.reset();
         return;
     }
-    if (writes) {
-        std::setvbuf(file_, buffer_.get(), _IOFBF, writeBufferSize);
+    if (onlyWrites) {
+        // Before any other operation on the stream, as setvbuf requires.
+        std::setvbuf(file_, nullptr, _IONBF, 0);
     }
 }
 

@@ -3,7 +3,6 @@
 #include "UTF8String.h"
 
 #include <cstdio>
-#include <memory>
 
 namespace Orvex {
 
@@ -12,8 +11,10 @@ namespace Orvex {
 // opened in binary so that "\n" stays one byte on Windows too. A mode with
 // 'x' ("wx") creates a new file for writing and fails with EEXIST when any
 // entry, a symbolic link included, has the name already, on every C runtime.
-// A stream opened for writing gets a large buffer, so callers may hand it many
-// small writes cheaply.
+// A stream opened only for writing has no stdio buffer: every fwrite reaches
+// the system as it is given, so callers gather their own pieces of a size
+// that suits the system (the OBJ and MTL writers 256 KiB, the texture copy
+// its 64 KiB blocks) instead of a second buffer cutting them up again.
 class FilePtr {
 public:
     FilePtr(const UTF8String& path, const UTF8String& mode);
@@ -33,7 +34,6 @@ public:
 private:
     FILE* file_ = nullptr;
     int openError_ = 0;
-    std::unique_ptr<char[]> buffer_;
 };
 
 } // namespace Orvex

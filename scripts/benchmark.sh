@@ -2,9 +2,12 @@
 # Sets up the machine, builds in Release, and runs the benchmarks: the export
 # of synthetic meshes against the floor (tools/bench/orvex-obj-bench), then
 # the whole-process comparison with `assimp export` and assimp's bare import
-# on 1M- and 4M-triangle PLY models (tools/bench/compare_assimp.py). Prints
-# figures only; nothing here fails on time. Takes about ten minutes, 2 GB of
-# memory and 3 GB of free disk.
+# on 1M- and 4M-triangle PLY models (tools/bench/compare_assimp.py). Both
+# print, for every target, the median and the min-max of interleaved rounds
+# and whether the median holds it. Figures only; nothing here fails on time.
+# Takes about ten minutes, 2 GB of memory and 3 GB of free disk. valgrind
+# counts the per-group instructions where the processor's counter is out of
+# reach (a virtual machine).
 #
 #   scripts/benchmark.sh [--build DIR] [--quick]
 #
@@ -24,19 +27,23 @@ while [ $# -gt 0 ]; do
 done
 
 scripts/setup-debian.sh
+scripts/install-missing.sh benchmark valgrind
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DORVEX_BUILD_BENCHMARKS=ON -DORVEX_BUILD_TOOLS=ON -DORVEX_BUILD_TESTS=OFF
 cmake --build "$build" -j "$(nproc)" --target orvex-obj-bench orvex-bench-make-ply \
     orvex-bench-import-time orvex-obj-export
 
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
 if $quick; then
     "$build/tools/bench/orvex-obj-bench"
     exit 0
 fi
-# The best of five runs of each benchmark, their order shuffled, so that a
-# busy moment of the machine neither sets a figure nor falls on the exporter
-# alone; the comparison takes the medians of three interleaved rounds.
+# Five rounds of every benchmark, their order shuffled, so that a busy
+# moment of the machine falls on the exporter and the floor alike; the
+# figures are medians of the rounds. The comparison with assimp runs three
+# interleaved rounds.
 "$build/tools/bench/orvex-obj-bench" --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 tools/bench/compare_assimp.py --build "$build" --rounds 3

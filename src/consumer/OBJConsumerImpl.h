@@ -23,6 +23,8 @@
 
 namespace Orvex {
 
+class LineFormatter;
+
 // The identifier of the output format, made when the library loads.
 extern const UTF8String formatId;
 
@@ -77,14 +79,15 @@ public:
     // FileException when either can't be written, leaving both earlier files
     // as they were.
     void WriteObjFile(const UTF8String& path);
-    // writer/MeshGroupWriter.cpp
-    void WriteMeshGroup(FILE* file, IPolygonMesh* mesh, bool isLastMesh, IdSet& usedMaterialIds);
+    // writer/MeshGroupWriter.cpp: line is the OBJ file's one formatter.
+    void WriteMeshGroup(LineFormatter& line, IPolygonMesh* mesh, bool isLastMesh,
+                        IdSet& usedMaterialIds);
     // writer/DiffuseTextureLookup.cpp
     bool FindDiffuseTexture(IPolygonMesh* mesh, IMaterialTexture*& texture);
     // writer/MtlWriter.cpp: the lines of an MTL library, its materials in
     // the order of usedMaterialIds.
-    void WriteMtlFile(FILE* file, const IdSet& usedMaterialIds);
-    void WriteMaterial(FILE* file, IRenderStyle* style);
+    void WriteMtlFile(LineFormatter& line, const IdSet& usedMaterialIds);
+    void WriteMaterial(LineFormatter& line, IRenderStyle* style);
 
     // The fields, in order; see the constructor for their initial values.
     UTF16String outputPath;

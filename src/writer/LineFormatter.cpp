@@ -1,8 +1,32 @@
 #include "writer/LineFormatter.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace Orvex {
+
+namespace {
+
+// Only one writer uses the stream while it writes, so the C library's lock on every call buys
+// nothing and is skipped where it can be. msvcrt.dll, which MinGW-w64 links, has no _fwrite_nolock:
+// CI's Windows build takes the plain fwrite, and only an MSVC build the unlocked call.
+std::size_t PutBytes(const char* bytes, std::size_t count, FILE* file) {
+#if defined(__GLIBC__)
+    return fwrite_unlocked(bytes, 1, count, file);
+#elif defined(_MSC_VER)
+    return _fwrite_nolock(bytes, 1, count, file);
+#else
+    return std::fwrite(bytes, 1, count, file);
+#endif
+}
+
+} // namespace
+
+void LineFormatter::Put(const char* bytes, std::size_t count) {
+    if (PutBytes(bytes, count, file_) != count && writeError_ == 0) {
+        writeError_ = errno != 0 ? errno : EIO;
+    }
+}
 
 LineFormatter& LineFormatter::LongText(std::string_view text) {
     if (memory_ != nullptr) {
@@ -11,42 +35,23 @@ LineFormatter& LineFormatter::LongText(std::string_view text) {
         length_ += text.size();
         return *this;
     }
-    while (!text.empty()) {
-        Reserve(1);
-        const std::size_t piece = std::min(text.size(), capacity_ - length_);
-        std::memcpy(buffer_ + length_, text.data(), piece);
-        length_ += piece;
-        text.remove_prefix(piece);
+    // The buffer topped up to a whole piece, the text's whole pieces from
+    // where they are, and the rest into the empty buffer.
+    const std::size_t topUp = capacity_ - length_;
+    std::memcpy(buffer_ + length_, text.data(), topUp);
+    length_ += topUp;
+    text.remove_prefix(topUp);
+    HandOver();
+    while (text.size() >= capacity_) {
+        Put(text.data(), capacity_);
+        text.remove_prefix(capacity_);
     }
+    std::memcpy(buffer_, text.data(), text.size());
+    length_ = text.size();
     return *this;
 }
 
-namespace {
-
-// A short write sets the stream's error flag, which the file's Close reports;
-// there is nothing to gain from testing every line. Only one writer uses the
-// stream while it writes, so the C library's lock on every call buys nothing
-// and is skipped where it can be. msvcrt.dll, which MinGW-w64 links, has no
-// _fwrite_nolock: CI's Windows build takes the plain fwrite, and only an MSVC
-// build the unlocked call.
-void PutBytes(const char* bytes, std::size_t count, FILE* file) {
-#if defined(__GLIBC__)
-    fwrite_unlocked(bytes, 1, count, file);
-#elif defined(_MSC_VER)
-    _fwrite_nolock(bytes, 1, count, file);
-#else
-    std::fwrite(bytes, 1, count, file);
-#endif
-}
-
-} // namespace
-
 void LineFormatter::WriteLines(std::string_view lines) {
-    if (lines.size() > capacity_ - length_ && memory_ == nullptr) {
-        HandOver();
-        PutBytes(lines.data(), lines.size(), file_);
-        return;
-    }
     Text(lines);
 }
 
@@ -67,7 +72,7 @@ void LineFormatter::MakeRoom(std::size_t needed) {
 }
 
 void LineFormatter::HandOver() {
-    PutBytes(buffer_, length_, file_);
+    Put(buffer_, length_);
     length_ = 0;
 }
 

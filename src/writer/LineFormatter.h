@@ -21,13 +21,19 @@ namespace Orvex {
 // value.
 //
 // Whole lines gather until the buffer is full, and go to the stream in one
-// fwrite: a call into the C library per line costs as much as formatting a
-// vertex. The destructor hands over what is left, also while an exception
-// unwinds, so the stream always ends with every line appended so far; a
-// caller that writes to the same stream through another formatter hands this
-// one's text over first (Flush). A line longer than the buffer (a facet with
-// many corners) is handed over in pieces. Write errors are left in the
-// stream's error state, for the caller to find when it closes the file.
+// fwrite of bufferSize bytes: a call into the C library per line costs as
+// much as formatting a vertex, and the streams FilePtr opens for writing have
+// no buffer of their own, so each piece reaches the system as it is. Text
+// longer than what is left (a facet with many corners, a block of lines
+// formatted elsewhere) tops the buffer up, and its whole pieces go to the
+// stream from where they are, without a copy. The destructor hands over
+// what is left, also while an exception unwinds, so the stream always ends
+// with every line appended so far; a caller that writes to the same stream
+// through another formatter hands this one's text over first (Flush). The
+// reason of the first write that failed is kept (WriteError): the stream's
+// error flag says only that one did, and the stream has no buffer left
+// whose flush at the close would tell why. One formatter per file, made
+// once: its buffer is allocated, and a file's groups share it.
 //
 // The appends are inline: a mesh's lines call them several times per value,
 // and with a literal the copy compiles to a few moves.
@@ -37,8 +43,12 @@ public:
     static constexpr std::size_t maxRealLength = RealFormatter::maxLength;
     // The most that Room can give.
     static constexpr std::size_t maxRoom = 1024;
-    // What gathers before it goes to the stream.
-    static constexpr std::size_t bufferSize = 64 * 1024;
+    // What gathers before it goes to the stream: the size of every write but
+    // a file's last. Chosen by measurement (orvex-obj-bench's write/* sweep,
+    // figures in the README): on the Linux VM it was measured on, pieces of
+    // 256 KiB reached the page cache a fifth faster than 64 KiB ones and no
+    // slower than larger ones; below 16 KiB the calls dominate.
+    static constexpr std::size_t bufferSize = 256 * 1024;
 
     // "%f": fixed notation, six decimals, '.' as the separator; NaN and
     // infinity as glibc writes them: "nan", "-nan", "inf", "-inf". out must
@@ -64,7 +74,9 @@ public:
         std::string_view View() const { return std::string_view(bytes.get(), size); }
     };
 
-    explicit LineFormatter(FILE* file) : file_(file), buffer_(storage_), capacity_(bufferSize) {}
+    explicit LineFormatter(FILE* file)
+        : file_(file), storage_(new char[bufferSize]), buffer_(storage_.get()),
+          capacity_(bufferSize) {}
     // Lines appended to what memory holds.
     explicit LineFormatter(Memory& memory)
         : file_(nullptr), memory_(&memory), buffer_(memory.bytes.get()), capacity_(memory.capacity),
@@ -114,9 +126,12 @@ public:
         Reserve(1);
         buffer_[length_++] = '\n';
     }
-    // Whole lines formatted elsewhere, after what this formatter holds: large
-    // ones handed to the stream without a copy through the buffer.
+    // Whole lines formatted elsewhere, after what this formatter holds: their
+    // whole pieces go to the stream from where they are.
     void WriteLines(std::string_view lines);
+    // The errno value of the first write to the stream that failed; 0 while
+    // all succeeded. Read it after Flush.
+    int WriteError() const { return writeError_; }
     // Hands everything appended so far to the stream, or leaves its size in
     // the memory.
     void Flush() {
@@ -137,17 +152,20 @@ private:
     }
     void MakeRoom(std::size_t needed);
     // Text that does not fit in what is left of the buffer: grown into the
-    // memory, or handed to the stream in pieces.
+    // memory, or handed to the stream in whole pieces.
     LineFormatter& LongText(std::string_view text);
     void HandOver();
+    void Put(const char* bytes, std::size_t count);
 
     FILE* file_;
     Memory* memory_ = nullptr;
-    // The stream's buffer is storage_; the memory's is its own bytes.
+    // The stream's buffer, left uninitialised; null for a memory, whose
+    // buffer is its own bytes.
+    std::unique_ptr<char[]> storage_;
     char* buffer_;
     std::size_t capacity_;
     std::size_t length_ = 0;
-    char storage_[bufferSize];
+    int writeError_ = 0;
 };
 
 } // namespace Orvex

@@ -27,6 +27,20 @@ TEST(FilePtr, WritesAndClosesWithSuccess) {
     EXPECT_EQ(ReadFile(path), "v 1.500000\n");
 }
 
+// A stream for writing has no stdio buffer: what a writer hands it is in the
+// file at once, in the pieces the writer chose, for either kind of open.
+TEST(FilePtr, WritesReachTheFileAsTheyAreGiven) {
+    TempDir dir;
+    for (const char* mode : {"w", "wx"}) {
+        const std::string path = dir.File(std::string("out-") + mode + ".txt");
+        FilePtr file(UTF8String(path.c_str()), mode);
+        ASSERT_NE(static_cast<FILE*>(file), nullptr) << mode;
+        std::fputs("piece\n", file);
+        EXPECT_EQ(std::filesystem::file_size(path), 6u) << mode;
+        EXPECT_TRUE(file.Close()) << mode;
+    }
+}
+
 TEST(FilePtr, DestructorClosesTheFile) {
     TempDir dir;
     const std::string path = dir.File("out.txt");

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -153,4 +155,75 @@ TEST(LineFormatter, GatheredLinesReachTheStreamInOrder) {
     }
     EXPECT_TRUE(memory.View() == expected) << "in memory, the lines differ";
 }
+
+// An unbuffered stream (as FilePtr opens one for writing) keeps only its
+// error flag when a write fails; the formatter keeps the reason, whether the
+// failed piece was its buffer or text handed over from where it was.
+TEST(LineFormatter, FirstFailedWriteKeepsItsReason) {
+    if (!std::ifstream("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full on this system";
+    }
+    for (const std::size_t size : {std::size_t(10), 3 * LineFormatter::bufferSize}) {
+        FILE* file = std::fopen("/dev/full", "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(std::setvbuf(file, nullptr, _IONBF, 0), 0);
+        {
+            LineFormatter line(file);
+            EXPECT_EQ(line.WriteError(), 0);
+            line.WriteLines(std::string(size, 'x'));
+            line.Flush();
+            EXPECT_EQ(line.WriteError(), ENOSPC) << size << " bytes";
+        }
+        std::fclose(file);
+    }
+}
+
+#if defined(__GLIBC__)
+// What a stream hands to the system, write by write: a glibc stream whose
+// writes are recorded, opened without a buffer, as FilePtr opens one.
+struct RecordedWrites {
+    std::vector<std::size_t> sizes;
+    std::string bytes;
+
+    static ssize_t Write(void* cookie, const char* data, std::size_t size) {
+        auto* writes = static_cast<RecordedWrites*>(cookie);
+        writes->sizes.push_back(size);
+        writes->bytes.append(data, size);
+        return static_cast<ssize_t>(size);
+    }
+};
+
+// Every write but the last is one whole piece, whatever mix of lines and
+// text of every size came in between, and the bytes are the lines in order.
+// (glibc only: the recording stream is fopencookie's.)
+TEST(LineFormatter, WritesReachTheSystemInWholePieces) {
+    RecordedWrites writes;
+    cookie_io_functions_t functions{};
+    functions.write = &RecordedWrites::Write;
+    FILE* file = fopencookie(&writes, "w", functions);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::setvbuf(file, nullptr, _IONBF, 0), 0);
+    std::string expected;
+    {
+        LineFormatter line(file);
+        const std::size_t piece = LineFormatter::bufferSize;
+        for (const std::size_t size :
+             {std::size_t(7), piece - 3, piece, 2 * piece + 1, std::size_t(1), 5 * piece}) {
+            line.Text("v ").Real(1.5).EndLine();
+            expected += "v 1.500000\n";
+            const std::string block(size, 'b');
+            line.WriteLines(block);
+            expected += block;
+        }
+    }
+    std::fclose(file);
+    ASSERT_FALSE(writes.sizes.empty());
+    for (std::size_t k = 0; k + 1 < writes.sizes.size(); ++k) {
+        EXPECT_EQ(writes.sizes[k], LineFormatter::bufferSize) << "write " << k;
+    }
+    EXPECT_LE(writes.sizes.back(), LineFormatter::bufferSize);
+    EXPECT_TRUE(writes.bytes == expected) << "the written bytes differ";
+}
+#endif
+
 } // namespace

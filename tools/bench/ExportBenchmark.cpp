@@ -7,6 +7,7 @@
 // when the formatter's text differs from snprintf's.
 
 #include "BenchCase.h"
+#include "CallgrindCount.h"
 #include "FloorWriter.h"
 #include "InstructionCounter.h"
 #include "PeakMemory.h"
@@ -17,11 +18,15 @@
 #include "OBJConsumer.h"
 #include "OBJConsumerOptions.h"
 
+#include "FilePtr.h"
+#include "writer/LineFormatter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -204,8 +209,9 @@ void BenchExport(benchmark::State& state, std::size_t index, unsigned threads) {
     }
 }
 
-// The floors: "floor" (to_chars, 64 KiB writes), "floor-lines" (to_chars, a
-// write per line) and "floor-exact" (the exact formatter, 64 KiB writes).
+// The floors: "floor" (to_chars, the exporter's pieces), "floor-lines"
+// (to_chars, an fwrite per line into a buffered stream) and "floor-exact"
+// (the exact formatter, the exporter's pieces).
 void BenchFloor(benchmark::State& state, std::size_t index, const std::string& kind) {
     const BenchCase& benchCase = BenchCase::All()[index];
     const FloorWriter& floor = *LoadCase(index).floor;
@@ -231,6 +237,68 @@ void BenchFloor(benchmark::State& state, std::size_t index, const std::string& k
     }
     CheckFloor(benchCase, kind);
     SetCounters(state, benchCase, fs::file_size(objPath), PeakMemory::PeakBytes(), baseBytes);
+}
+
+// The piece sizes of the write sweep, in KiB: the bytes of the tri1M case's
+// OBJ file gathered in a buffer of each size, as the writer gathers its
+// lines, and written from it to a stream without a buffer (as FilePtr opens
+// one). It measures the file system's pace by the size of the writes it is
+// handed, from a buffer that is as warm as the writer's, which sets the
+// writer's piece size.
+const std::size_t sweptPieceKiB[] = {4, 16, 32, 64, 128, 256, 1024, 4096};
+const char* const sweepCase = "tri1M";
+
+std::string PieceKind(std::size_t kib) {
+    return "write/" + std::to_string(kib) + "KiB";
+}
+
+// The OBJ file's bytes that the sweep writes, made once by the floor.
+const std::string& SweepBytes() {
+    static std::string bytes;
+    if (bytes.empty()) {
+        const auto& cases = BenchCase::All();
+        std::size_t index = 0;
+        while (cases[index].name != sweepCase) {
+            ++index;
+        }
+        const fs::path folder = workRoot / "sweep-source";
+        FreshFolder(folder);
+        const fs::path path = folder / "model.obj";
+        if (LoadCase(index).floor->Write(path.string(), false)) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        fs::remove_all(folder);
+    }
+    return bytes;
+}
+
+void BenchWritePieces(benchmark::State& state, std::size_t pieceBytes) {
+    const std::string& bytes = SweepBytes();
+    if (bytes.empty()) {
+        state.SkipWithError("the sweep's bytes could not be made");
+        return;
+    }
+    const fs::path folder = workRoot / "sweep";
+    const UTF8String path((folder / "model.obj").string());
+    const std::unique_ptr<char[]> buffer(new char[pieceBytes]);
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreshFolder(folder);
+        state.ResumeTiming();
+        FilePtr file(path, "w");
+        bool written = file != nullptr;
+        for (std::size_t offset = 0; written && offset < bytes.size(); offset += pieceBytes) {
+            const std::size_t piece = std::min(pieceBytes, bytes.size() - offset);
+            std::memcpy(buffer.get(), bytes.data() + offset, piece);
+            written = std::fwrite(buffer.get(), 1, piece, file) == piece;
+        }
+        if (!file.Close() || !written) {
+            state.SkipWithError("the sweep's file could not be written");
+            break;
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes.size()) * state.iterations());
 }
 
 // The cases whose instructions are counted: the per-group cost is their
@@ -291,66 +359,152 @@ double Megabytes(std::uint64_t bytes) {
     return static_cast<double>(bytes) / 1e6;
 }
 
+// "median (min-max)" of figures, each printed with format.
+std::string SpreadText(const Spread& spread, const char* format) {
+    return Figure(true, format, spread.median) + " (" + Figure(true, format, spread.min) + "-" +
+           Figure(true, format, spread.max) + ")";
+}
+
+// One target's line: the median and range of figures over the rounds, the
+// target, and whether the median holds it (at most the target, or at least
+// it where atLeast).
+void PrintTarget(const std::string& what, const std::vector<double>& figures, const char* format,
+                 const char* unit, double target, bool atLeast = false) {
+    if (figures.empty()) {
+        return;
+    }
+    const Spread spread = Spread::Of(figures);
+    const bool holds = atLeast ? spread.median >= target : spread.median <= target;
+    std::printf("  %s: %s%s, median (min-max) of %zu; target %s %s%s: %s\n", what.c_str(),
+                SpreadText(spread, format).c_str(), unit, spread.count,
+                atLeast ? ">=" : "<=", Figure(true, format, target).c_str(), unit,
+                holds ? "holds" : "does not hold");
+}
+
 // Wall and CPU time of the writer-thread sweep, against the to_chars floor
-// and the single thread's CPU time.
+// and the single thread's CPU time, medians and ranges over the rounds.
 void PrintThreadSweep(const SummaryReporter& reporter) {
-    bool anyPrinted = false;
     for (const char* name : sweptCases) {
-        double floorSeconds = 0.0;
-        const bool haveFloor = reporter.BestSeconds(std::string("floor/") + name, floorSeconds);
-        double oneCpu = 0.0;
-        const bool haveOne = reporter.BestCpuSeconds(ThreadsKind(1) + "/" + name, oneCpu);
+        const std::vector<double> floor = reporter.Seconds(std::string("floor/") + name);
+        const std::vector<double> oneCpu = reporter.CpuSeconds(ThreadsKind(1) + "/" + name);
         bool printed = false;
         for (unsigned threads : sweptThreadCounts) {
             const std::string registered = ThreadsKind(threads) + "/" + name;
-            double wall = 0.0;
-            double cpu = 0.0;
-            if (!reporter.BestSeconds(registered, wall) ||
-                !reporter.BestCpuSeconds(registered, cpu)) {
+            const std::vector<double> wall = reporter.Seconds(registered);
+            const std::vector<double> cpu = reporter.CpuSeconds(registered);
+            if (wall.empty()) {
                 continue;
             }
             if (!printed) {
-                std::printf("\nWriter threads, %s (best run; CPU is the whole process's):\n", name);
+                std::printf("\nWriter threads, %s (median (min-max) of the rounds; CPU is the "
+                            "whole process's):\n",
+                            name);
                 printed = true;
-                anyPrinted = true;
             }
-            std::printf("  %u: wall %.3f s, CPU %.3f s", threads, wall, cpu);
-            if (haveFloor) {
-                std::printf(", %.2fx the to_chars floor's wall", wall / floorSeconds);
+            std::printf("  %u: wall %s s, CPU %s s", threads,
+                        SpreadText(Spread::Of(wall), "%.3f").c_str(),
+                        SpreadText(Spread::Of(cpu), "%.3f").c_str());
+            const std::vector<double> toFloor = SummaryReporter::RoundRatios(wall, floor);
+            if (!toFloor.empty()) {
+                std::printf(", %sx the to_chars floor's wall",
+                            SpreadText(Spread::Of(toFloor), "%.2f").c_str());
             }
-            if (haveOne) {
-                std::printf(", %.2fx one thread's CPU", cpu / oneCpu);
+            const std::vector<double> toOne = SummaryReporter::RoundRatios(cpu, oneCpu);
+            if (!toOne.empty()) {
+                std::printf(", %sx one thread's CPU",
+                            SpreadText(Spread::Of(toOne), "%.2f").c_str());
             }
             std::printf("\n");
         }
     }
-    if (!anyPrinted) {
+}
+
+// The write sweep: GB/s by piece size.
+void PrintWriteSweep(const SummaryReporter& reporter) {
+    bool printed = false;
+    for (std::size_t kib : sweptPieceKiB) {
+        const std::vector<double> seconds = reporter.Seconds(PieceKind(kib));
+        if (seconds.empty()) {
+            continue;
+        }
+        if (!printed) {
+            std::printf("\nWrites of %s's OBJ file (%.1f MB) to a stream without a buffer, by "
+                        "piece size (GB/s, median (min-max) of the rounds):\n",
+                        sweepCase, Megabytes(SweepBytes().size()));
+            printed = true;
+        }
+        std::vector<double> rates;
+        for (double s : seconds) {
+            rates.push_back(static_cast<double>(SweepBytes().size()) / s / 1e9);
+        }
+        std::printf("  %5zu KiB: %s%s\n", kib, SpreadText(Spread::Of(rates), "%.2f").c_str(),
+                    kib * 1024 == LineFormatter::bufferSize ? "  (the writer's piece)" : "");
+    }
+}
+
+// The per-group share by instructions: the counter's, or callgrind's where
+// the processor has no counter.
+void PrintGroupInstructions() {
+    const auto groups = instructionCounts.find("groups10k");
+    const auto asOne = instructionCounts.find("groups10k-as-one");
+    if (groups == instructionCounts.end() || asOne == instructionCounts.end() ||
+        CallgrindCount::InsideCallgrindRun()) {
         return;
     }
-    std::printf("  target: tri4M with 4 threads within 0.35x the to_chars floor's wall, CPU within "
-                "2x one thread's\n");
+    std::string source = "the processor's counter";
+    std::uint64_t many = groups->second;
+    std::uint64_t one = asOne->second;
+    if (!instructionCounter->Available()) {
+        source = "callgrind";
+        const std::string collect = "*CountedExport*";
+        const CallgrindCount manyCount("^instructions/groups10k/", collect,
+                                       (workRoot / "callgrind-groups10k.out").string());
+        const CallgrindCount oneCount("^instructions/groups10k-as-one/", collect,
+                                      (workRoot / "callgrind-groups10k-as-one.out").string());
+        if (!manyCount.Counted() || !oneCount.Counted()) {
+            std::printf("  groups10k: instruction counter unavailable (%s), and callgrind "
+                        "could not count (%s); target: per-group share <= 5%% by "
+                        "instructions: unknown\n",
+                        instructionCounter->Unavailable().c_str(),
+                        (manyCount.Counted() ? oneCount : manyCount).Failure().c_str());
+            return;
+        }
+        many = manyCount.Instructions();
+        one = oneCount.Instructions();
+    }
+    const double share =
+        100.0 * (static_cast<double>(many) - static_cast<double>(one)) / static_cast<double>(many);
+    std::printf("  groups10k: the 10,000 groups cost %.1f%% of the export by instructions "
+                "(%.1fM against %.1fM for the same data as one group, %.0f a group; by %s); "
+                "target <= 5%%: %s\n",
+                share, static_cast<double>(many) / 1e6, static_cast<double>(one) / 1e6,
+                (static_cast<double>(many) - static_cast<double>(one)) / 10000.0, source.c_str(),
+                share <= 5.0 ? "holds" : "does not hold");
 }
 
 // The table and the targets; gives false when a floor's bytes differ.
 bool PrintSummary(const SummaryReporter& reporter) {
     bool floorsMatch = true;
-    std::printf("\nExport against the floor (best run of each; MB = 10^6 bytes; 'extra' is the "
-                "export's peak resident memory above the process's at its start, worst run)\n");
+    std::printf("\nExport against the floor (medians of the rounds; MB = 10^6 bytes; 'extra' "
+                "is the export's peak resident memory above the process's at its start, worst "
+                "run)\n");
     std::printf("%-17s %9s %9s %8s %9s %8s %6s %8s %8s %7s %7s %7s %8s %8s  %s\n", "case",
                 "triangles", "vertices", "OBJ MB", "export s", "floor s", "ratio", "lines x",
                 "exact x", "MB/s", "ns/vert", "ns/fac", "scene MB", "extra MB", "floor bytes");
     for (const BenchCase& benchCase : BenchCase::All()) {
         double exportSeconds = 0.0;
-        if (!reporter.BestSeconds("export/" + benchCase.name, exportSeconds)) {
+        if (!reporter.MedianSeconds("export/" + benchCase.name, exportSeconds)) {
             continue;
         }
         const CaseRecord& record = records[benchCase.name];
         double floorSeconds = 0.0;
         double linesSeconds = 0.0;
         double exactSeconds = 0.0;
-        const bool haveFloor = reporter.BestSeconds("floor/" + benchCase.name, floorSeconds);
-        const bool haveLines = reporter.BestSeconds("floor-lines/" + benchCase.name, linesSeconds);
-        const bool haveExact = reporter.BestSeconds("floor-exact/" + benchCase.name, exactSeconds);
+        const bool haveFloor = reporter.MedianSeconds("floor/" + benchCase.name, floorSeconds);
+        const bool haveLines =
+            reporter.MedianSeconds("floor-lines/" + benchCase.name, linesSeconds);
+        const bool haveExact =
+            reporter.MedianSeconds("floor-exact/" + benchCase.name, exactSeconds);
         std::string checks;
         for (const auto& [kind, check] : record.floorChecks) {
             checks += (checks.empty() ? "" : ", ") + kind + " " + check;
@@ -372,67 +526,71 @@ bool PrintSummary(const SummaryReporter& reporter) {
             exportSeconds * 1e9 / static_cast<double>(benchCase.TriangleCount()),
             Megabytes(record.sceneBytes), Megabytes(extraBytes), checks.c_str());
     }
-    std::printf("'ratio' is export / floor (to_chars, 64 KiB writes); 'lines x' is export / "
-                "the floor with one fwrite per line; 'exact x' is export / the floor with the "
-                "exact formatter.\n");
+    std::printf("'ratio' is export / floor (to_chars, the exporter's pieces); 'lines x' is "
+                "export / the floor with one fwrite per line; 'exact x' is export / the floor "
+                "with the exact formatter.\n");
     if (!PeakMemory::PeakIsSinceReset()) {
         std::printf("The peak memory is the process's so far (getrusage), not per case.\n");
     }
 
-    std::printf("\nTargets (printed, never enforced):\n");
-    double exportSeconds = 0.0;
-    double floorSeconds = 0.0;
-    double exactSeconds = 0.0;
-    if (reporter.BestSeconds("export/tri4M", exportSeconds) &&
-        reporter.BestSeconds("floor/tri4M", floorSeconds)) {
-        std::printf("  tri4M: %.2fx the to_chars floor (%.3f s against %.3f s); target: within "
-                    "0.60x\n",
-                    exportSeconds / floorSeconds, exportSeconds, floorSeconds);
-    }
-    if (reporter.BestSeconds("export/tri4M", exportSeconds) &&
-        reporter.BestSeconds("floor-exact/tri4M", exactSeconds)) {
-        std::printf("  tri4M: %.2fx the exact formatter's floor (%.3f s against %.3f s); target: "
-                    "within 1.30x\n",
-                    exportSeconds / exactSeconds, exportSeconds, exactSeconds);
-    }
-    double groupsSeconds = 0.0;
-    double oneSeconds = 0.0;
-    if (reporter.BestSeconds("export/groups10k", groupsSeconds) &&
-        reporter.BestSeconds("export/groups10k-as-one", oneSeconds)) {
-        std::printf("  groups10k: the 10,000 groups cost %.1f%% of the export (%.3f s against "
-                    "%.3f s for the same data as one group, %.1f us a group); target: under 5%%\n",
-                    100.0 * (groupsSeconds - oneSeconds) / groupsSeconds, groupsSeconds, oneSeconds,
-                    (groupsSeconds - oneSeconds) * 1e6 / 10000.0);
-    }
-    const auto groups = instructionCounts.find("groups10k");
-    const auto asOne = instructionCounts.find("groups10k-as-one");
-    if (groups != instructionCounts.end() && asOne != instructionCounts.end()) {
-        if (instructionCounter->Available()) {
-            const auto many = static_cast<double>(groups->second);
-            const auto one = static_cast<double>(asOne->second);
-            std::printf("  groups10k: by instruction count, the 10,000 groups cost %.1f%% of the "
-                        "export (%.0fM instructions against %.0fM for the same data as one group, "
-                        "%.0f a group); target: under 5%%\n",
-                        100.0 * (many - one) / many, many / 1e6, one / 1e6, (many - one) / 10000.0);
-        } else {
-            std::printf("  groups10k: instruction counter unavailable (%s); count the exports "
-                        "under valgrind --tool=callgrind --toggle-collect='*CountedExport*', one "
-                        "process per case (--benchmark_filter='^instructions/groups10k/', then "
-                        "'^instructions/groups10k-as-one/')\n",
-                        instructionCounter->Unavailable().c_str());
+    std::printf("\nTargets (printed, never enforced; a round is the k-th run of each benchmark, "
+                "their order shuffled; a target holds when its median does):\n");
+    const std::vector<double> exportRuns = reporter.Seconds("export/tri4M");
+    const std::vector<double> floorRuns = reporter.Seconds("floor/tri4M");
+    PrintTarget("tri4M, one thread / the to_chars floor",
+                SummaryReporter::RoundRatios(exportRuns, floorRuns), "%.2f", "x", 0.60);
+    PrintTarget("tri4M, one thread / the exact formatter's floor",
+                SummaryReporter::RoundRatios(exportRuns, reporter.Seconds("floor-exact/tri4M")),
+                "%.2f", "x", 1.30);
+    const std::vector<double> fourRuns = reporter.Seconds(ThreadsKind(4) + "/tri4M");
+    PrintTarget("tri4M, 4 writer threads / the to_chars floor",
+                SummaryReporter::RoundRatios(fourRuns, floorRuns), "%.2f", "x", 0.35);
+    PrintTarget("tri4M, 4 writer threads' CPU / one thread's",
+                SummaryReporter::RoundRatios(reporter.CpuSeconds(ThreadsKind(4) + "/tri4M"),
+                                             reporter.CpuSeconds(ThreadsKind(1) + "/tri4M")),
+                "%.2f", "x", 2.0);
+    const auto tri4M = records.find("tri4M");
+    if (tri4M != records.end() && tri4M->second.objBytes != 0) {
+        std::vector<double> rates;
+        for (double seconds : fourRuns) {
+            rates.push_back(static_cast<double>(tri4M->second.objBytes) / seconds / 1e9);
         }
+        PrintTarget("tri4M, 4 writer threads, write phase", rates, "%.2f", " GB/s", 1.8, true);
     }
-    std::printf("  peak memory above the scene, by mesh size:");
+    const std::vector<double> groupsRuns = reporter.Seconds("export/groups10k");
+    const std::vector<double> oneRuns = reporter.Seconds("export/groups10k-as-one");
+    std::vector<double> groupShares;
+    for (double ratio : SummaryReporter::RoundRatios(oneRuns, groupsRuns)) {
+        groupShares.push_back(100.0 * (1.0 - ratio));
+    }
+    if (!groupShares.empty()) {
+        std::printf("  groups10k: by time the 10,000 groups cost %s%% of the export (median "
+                    "(min-max) of %zu; the machine's noise is larger than the target, so the "
+                    "instructions below decide)\n",
+                    SpreadText(Spread::Of(groupShares), "%.1f").c_str(), groupShares.size());
+    }
+    PrintGroupInstructions();
+    // Flat: the extra memory of the largest mesh within 2 MB (a few of the
+    // writer's buffers) of the smallest's, whatever the scene grows to.
+    std::printf("  peak memory above the scene, by mesh size (worst run):");
+    std::vector<double> extras;
     for (const char* name : {"tri10k", "tri200k", "tri1M", "tri4M"}) {
         const auto found = records.find(name);
         if (found != records.end() && found->second.exportExtraBytes != unmeasured) {
             std::printf(" %s %.1f MB (scene %.0f MB)", name,
                         Megabytes(found->second.exportExtraBytes),
                         Megabytes(found->second.sceneBytes));
+            extras.push_back(Megabytes(found->second.exportExtraBytes));
         }
     }
-    std::printf("; target: flat\n");
+    if (extras.size() >= 2) {
+        std::printf("; target: flat (within 2 MB): %s\n",
+                    extras.back() - extras.front() <= 2.0 ? "holds" : "does not hold");
+    } else {
+        std::printf("; target: flat\n");
+    }
     PrintThreadSweep(reporter);
+    PrintWriteSweep(reporter);
     if (!floorsMatch) {
         std::printf("\nA floor's or a threaded export's bytes differ from the export's: its ratio "
                     "means nothing.\n");
@@ -499,6 +657,13 @@ int main(int argc, char** argv) {
             ("instructions/" + name).c_str(),
             [index](benchmark::State& state) { BenchInstructions(state, index); })
             ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (std::size_t kib : sweptPieceKiB) {
+        benchmark::RegisterBenchmark(
+            PieceKind(kib).c_str(),
+            [kib](benchmark::State& state) { BenchWritePieces(state, kib * 1024); })
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     }

@@ -27,8 +27,9 @@ public:
     explicit FloorWriter(const MemoryScene& scene);
 
     // Writes the OBJ file at path. With eachLine, every line gets an fwrite
-    // of its own, as a streaming writer hands them over; otherwise text goes
-    // to the stream in 64 KiB pieces. False when the file could not be
+    // of its own into a buffered stream, as a streaming writer hands them
+    // over; otherwise text goes to an unbuffered stream in the exporter's
+    // pieces. False when the file could not be
     // written completely.
     bool Write(const std::string& path, bool eachLine, Numbers numbers = Numbers::toChars) const;
 

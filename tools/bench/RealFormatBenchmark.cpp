@@ -193,18 +193,30 @@ void RegisterRealFormatBenchmarks() {
 }
 
 bool PrintRealFormatSummary(const SummaryReporter& reporter) {
-    std::printf("\nNumber formatting (\"%%f\" of one value, best run, %zu values of model "
-                "ranges):",
+    std::printf("\nNumber formatting (\"%%f\" of one value, median (min-max) of the runs, %zu "
+                "values of model ranges):",
                 timedValueCount);
     bool any = false;
+    bool holds = false;
     for (const char* name : {"to_chars", "exact", "exact-limbs"}) {
-        double seconds = 0.0;
-        if (reporter.BestSeconds(std::string("format/") + name, seconds)) {
-            std::printf(" %s %.1f ns;", name, seconds * 1e9 / static_cast<double>(timedValueCount));
-            any = true;
+        const std::vector<double> seconds = reporter.Seconds(std::string("format/") + name);
+        if (seconds.empty()) {
+            continue;
         }
+        const Spread spread = Spread::Of(seconds);
+        const double perValue = 1e9 / static_cast<double>(timedValueCount);
+        std::printf(" %s %.1f ns (%.1f-%.1f);", name, spread.median * perValue,
+                    spread.min * perValue, spread.max * perValue);
+        if (std::string(name) == "exact") {
+            holds = spread.median * perValue <= 30.0;
+        }
+        any = true;
     }
-    std::printf(any ? " target: exact within 30 ns\n" : " not run\n");
+    if (any) {
+        std::printf(" target: exact within 30 ns: %s\n", holds ? "holds" : "does not hold");
+    } else {
+        std::printf(" not run\n");
+    }
     if (!differential.ran) {
         return true;
     }

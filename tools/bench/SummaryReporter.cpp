@@ -4,38 +4,68 @@
 
 namespace Orvex {
 
+Spread Spread::Of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    Spread spread;
+    spread.count = values.size();
+    spread.min = values.front();
+    spread.max = values.back();
+    const std::size_t middle = values.size() / 2;
+    spread.median =
+        values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+    return spread;
+}
+
 void SummaryReporter::ReportRuns(const std::vector<Run>& runs) {
     for (const Run& run : runs) {
         if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
             continue;
         }
         const auto iterations = static_cast<double>(run.iterations);
-        const Best measured{run.real_accumulated_time / iterations,
-                            run.cpu_accumulated_time / iterations};
-        const auto [entry, added] = best_.emplace(run.run_name.function_name, measured);
-        if (!added && measured.seconds < entry->second.seconds) {
-            entry->second = measured;
-        }
+        runs_[run.run_name.function_name].push_back(
+            {run.real_accumulated_time / iterations, run.cpu_accumulated_time / iterations});
     }
     ConsoleReporter::ReportRuns(runs);
 }
 
-bool SummaryReporter::BestSeconds(const std::string& name, double& seconds) const {
-    const auto found = best_.find(name);
-    if (found == best_.end()) {
+std::vector<double> SummaryReporter::Seconds(const std::string& name) const {
+    std::vector<double> seconds;
+    const auto found = runs_.find(name);
+    if (found != runs_.end()) {
+        for (const Measured& measured : found->second) {
+            seconds.push_back(measured.seconds);
+        }
+    }
+    return seconds;
+}
+
+std::vector<double> SummaryReporter::CpuSeconds(const std::string& name) const {
+    std::vector<double> seconds;
+    const auto found = runs_.find(name);
+    if (found != runs_.end()) {
+        for (const Measured& measured : found->second) {
+            seconds.push_back(measured.cpuSeconds);
+        }
+    }
+    return seconds;
+}
+
+bool SummaryReporter::MedianSeconds(const std::string& name, double& seconds) const {
+    const std::vector<double> all = Seconds(name);
+    if (all.empty()) {
         return false;
     }
-    seconds = found->second.seconds;
+    seconds = Spread::Of(all).median;
     return true;
 }
 
-bool SummaryReporter::BestCpuSeconds(const std::string& name, double& seconds) const {
-    const auto found = best_.find(name);
-    if (found == best_.end()) {
-        return false;
+std::vector<double> SummaryReporter::RoundRatios(const std::vector<double>& numerator,
+                                                 const std::vector<double>& denominator) {
+    std::vector<double> ratios;
+    for (std::size_t k = 0; k < std::min(numerator.size(), denominator.size()); ++k) {
+        ratios.push_back(numerator[k] / denominator[k]);
     }
-    seconds = found->second.cpuSeconds;
-    return true;
+    return ratios;
 }
 
 } // namespace Orvex

@@ -10,7 +10,9 @@ an order that turns from round to round, so that a busy spell of a shared
 machine falls on all of them; each figure is the median over the rounds.
 
 Prints, per model, wall and CPU time and peak memory (the child's own
-ru_maxrss from wait4), then the ratios against their targets:
+ru_maxrss from wait4), then the ratios against their targets, each the
+median of the rounds' ratios with their least and greatest, and whether the
+median holds the target:
 orvex-obj-export's wall time to assimp export's and to the bare import's, and
 its peak memory to the bare import's. Figures only: the exit status says
 whether the programs ran, never whether a target was met. Standard library
@@ -58,9 +60,9 @@ def run(command, label):
     return seconds, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024.0
 
 
-def medians_of_rounds(rounds, programs):
+def run_rounds(rounds, programs):
     """Runs every program once per round, the order turned by one each
-    round; gives each program's median wall, CPU and peak memory.
+    round; gives each program's (wall, CPU, peak memory) of every round.
     programs: {name: (command, label, before)}, before run untimed first."""
     names = list(programs)
     results = {name: [] for name in names}
@@ -71,8 +73,19 @@ def medians_of_rounds(rounds, programs):
             if before:
                 before()
             results[name].append(run(command, label))
+    return results
+
+
+def medians(results):
+    """Each program's median wall, CPU and peak memory over the rounds."""
     return {name: tuple(statistics.median(values) for values in zip(*runs))
             for name, runs in results.items()}
+
+
+def round_ratios(ratio_of, results):
+    """ratio_of of each round's figures."""
+    rounds = min(len(runs) for runs in results.values())
+    return [ratio_of({name: runs[k] for name, runs in results.items()}) for k in range(rounds)]
 
 
 def load_text():
@@ -82,7 +95,7 @@ def load_text():
 
 def measure_model(args, tools, work, columns, rows):
     """Times the three programs on one generated model; gives (label,
-    figures by program, OBJ sizes in MB)."""
+    every round's figures by program, OBJ sizes in MB)."""
     make_ply, import_time, orvex, assimp = tools
     triangles = 2 * columns * rows
     label = f"{triangles / 1e6:g}M"
@@ -108,12 +121,12 @@ def measure_model(args, tools, work, columns, rows):
         "orvex-obj-export": ([orvex, "--quiet", model, outputs["orvex-obj-export"]],
                              "orvex-obj-export", fresh(outputs["orvex-obj-export"])),
     }
-    figures = medians_of_rounds(args.rounds, programs)
+    results = run_rounds(args.rounds, programs)
     sizes = {name: os.path.getsize(path) / 1e6 for name, path in outputs.items()}
     os.remove(model)
     for path in outputs.values():
         shutil.rmtree(os.path.dirname(path), ignore_errors=True)
-    return label, figures, sizes
+    return label, results, sizes
 
 
 def main():
@@ -165,20 +178,25 @@ def main():
 
     print(f"\nmedians of {args.rounds} interleaved rounds\n")
     print(f"{'model':<7}{'program':<19}{'wall s':>9}{'CPU s':>9}{'peak MB':>9}{'OBJ MB':>9}")
-    for label, figures, obj_sizes in measured:
-        for name, (wall, cpu, peak) in figures.items():
+    for label, results, obj_sizes in measured:
+        for name, (wall, cpu, peak) in medians(results).items():
             size = f"{obj_sizes[name]:9.1f}" if name in obj_sizes else f"{'':>9}"
             print(f"{label:<7}{name:<19}{wall:9.2f}{cpu:9.2f}{peak:9.0f}{size}")
 
-    labels = [label for label, _, _ in measured]
-    print(f"\n{'measure':<42}" + "".join(f"{label:>9}" for label in labels) +
-          f"{'target':>9}  met")
+    print(f"\ntargets: the median (min-max) of the {args.rounds} rounds' ratios; a target "
+          "holds when the median does")
     for measure, ratio_of, target, form, largest_only in TARGETS:
-        ratios = [ratio_of(figures) for _, figures, _ in measured]
-        judged = ratios[-1:] if largest_only else ratios
-        met = "yes" if all(ratio <= target for ratio in judged) else "no"
-        print(f"{measure:<42}" + "".join(f"{form.format(ratio):>9}" for ratio in ratios) +
-              f"{'<= ' + form.format(target):>9}  {met}")
+        judged = measured[-1:] if largest_only else measured
+        texts = []
+        holds = True
+        for label, results, _ in judged:
+            ratios = round_ratios(ratio_of, results)
+            median = statistics.median(ratios)
+            holds = holds and median <= target
+            texts.append(f"{label} {form.format(median)} ({form.format(min(ratios))}-"
+                         f"{form.format(max(ratios))})")
+        print(f"  {measure}: {', '.join(texts)}; target <= {form.format(target)}: "
+              f"{'holds' if holds else 'does not hold'}")
     return 0
 
 
