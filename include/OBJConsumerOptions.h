@@ -62,10 +62,12 @@ public:
     // formatting of large meshes' lines is shared out among N - 1 threads it
     // starts, which end before the handler that started them returns or
     // throws; so N cores are kept busy at most. The file's bytes are the same
-    // for every count. 0 is taken as 1; counts above 64 as 64. Read when each
-    // OBJ file is written.
+    // for every count. 0 is taken as 1; counts above maxWriterThreadCount as
+    // maxWriterThreadCount. Read when each OBJ file is written.
     unsigned WriterThreadCount() const;
     void SetWriterThreadCount(unsigned count);
+    // The most writer threads a consumer uses, the calling thread among them.
+    static constexpr unsigned maxWriterThreadCount = 64;
 
 private:
     OBJConsumerOptionsImpl* impl_;

@@ -4,6 +4,8 @@
 #include "base/Terminal.h"
 #include "base/UsageError.h"
 
+#include "OBJConsumerOptions.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -261,11 +263,15 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
     app.add_option_function<std::string>(
            "--threads",
            [&commandLine](const std::string& value) {
-               commandLine.writerThreads = Count("--threads", value, CommandLine::maxWriterThreads);
+               commandLine.writerThreads =
+                   Count("--threads", value, Orvex::OBJConsumerOptions::maxWriterThreadCount);
            },
-           "write the OBJ files on N threads in all, from\n1 to 64: this one reads the model, "
-           "N - 1\nformat the lines; the files are the same\nwhatever N (default: the hardware's "
-           "threads,\nat most 4; with --out-dir, divided among the\n--jobs)")
+           "write the OBJ files on N threads in all, from\n1 to " +
+               std::to_string(Orvex::OBJConsumerOptions::maxWriterThreadCount) +
+               ": this one reads the model, "
+               "N - 1\nformat the lines; the files are the same\nwhatever N (default: the "
+               "hardware's "
+               "threads,\nat most 4; with --out-dir, divided among the\n--jobs)")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option_function<std::string>(

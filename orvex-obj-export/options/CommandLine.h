@@ -76,8 +76,6 @@ struct CommandLine {
     // doesn't tell.
     static unsigned DefaultWriterThreads();
     static constexpr unsigned defaultWriterThreadsAtMost = 4;
-    // The largest --threads taken.
-    static constexpr unsigned maxWriterThreads = 64;
 };
 
 } // namespace orvex_export

@@ -4,7 +4,8 @@ namespace Orvex {
 
 GroupThreads::GroupThreads(LineFormatter& line, unsigned threadCount, std::uint32_t linesPerBlock,
                            std::uint32_t ownBlockEvery)
-    : line_(line), threadCount_(std::min(std::max(threadCount, 1u), maxThreads)),
+    : line_(line),
+      threadCount_(std::min(std::max(threadCount, 1u), OBJConsumerOptions::maxWriterThreadCount)),
       linesPerBlock_(std::max(linesPerBlock, 1u)), ownBlockEvery_(ownBlockEvery) {}
 
 OrderedBlockWriter* GroupThreads::For(std::uint32_t lineCount) {

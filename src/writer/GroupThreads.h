@@ -4,6 +4,8 @@
 #include "writer/LineFormatter.h"
 #include "writer/OrderedBlockWriter.h"
 
+#include "OBJConsumerOptions.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -22,12 +24,8 @@ namespace Orvex {
 // must outlive this object.
 class GroupThreads {
 public:
-    // The most threads a writer runs, whatever count is asked for.
-    static constexpr unsigned maxThreads = 64;
-
-    // threadCount is clamped to 1 to maxThreads; linesPerBlock (at least 1)
-    // and ownBlockEvery as OBJConsumerImpl's writerBlockLines and
-    // writerOwnBlockEvery.
+    // threadCount is clamped to 1 to OBJConsumerOptions::maxWriterThreadCount; linesPerBlock (at
+    // least 1) and ownBlockEvery as OBJConsumerImpl's writerBlockLines and writerOwnBlockEvery.
     GroupThreads(LineFormatter& line, unsigned threadCount, std::uint32_t linesPerBlock,
                  std::uint32_t ownBlockEvery);
 
