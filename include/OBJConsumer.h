@@ -58,8 +58,11 @@ class OBJConsumerImpl;
 // once complete and on the disk (synced before the rename, the folder synced
 // after it), so a failed or interrupted export, or a crash of the machine,
 // leaves what was there before or the new file, whole; a symbolic link at
-// the path is replaced, never written through. A device or FIFO at the path
-// (/dev/null, a pipe) holds no earlier file and is written in place.
+// the path is replaced, not written through, unless it leads to a device,
+// FIFO or socket. A device, FIFO or socket at the output path the host gave
+// (/dev/null, a pipe), or a link to one (/dev/stdout), holds no earlier file
+// and is written in place; at a name the plug-in derives (the MTL library,
+// part files) one is refused.
 //
 // Errors: a file that can't be opened or written completely (every write,
 // the flush, the sync and the close are checked) raises
