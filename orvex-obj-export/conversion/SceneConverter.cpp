@@ -9,11 +9,14 @@
 #include "conversion/PolygonIndex.h"
 #include "conversion/ServiceRequest.h"
 #include "conversion/TextureResolver.h"
+#include "conversion/VertexValues.h"
 
 #include <assimp/scene.h>
 #include <boost/filesystem/operations.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -129,12 +132,13 @@ private:
                 uvChannel =
                     MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
             }
-            const std::shared_ptr<const PolygonIndex>& index = IndexOf(node.mMeshes[k]);
+            const VertexValues values(mesh, transform, uvChannel);
+            const std::shared_ptr<const PolygonIndex>& index =
+                IndexOf(node.mMeshes[k], transform, values);
             leftOut_ += mesh.mNumFaces - index->FaceCount();
             const Orvex::IPolygonMesh& target =
                 *scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
-                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, mesh, index, transform,
-                    uvChannel));
+                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, values, index));
             for (std::uint32_t i = 0; i < target.VertexCount(); ++i) {
                 const Orvex::MeshPoint3D point = target.Vertex(i);
                 if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
@@ -239,12 +243,16 @@ private:
         }
     }
 
-    // Made on a mesh's first instance, and shared by all of them.
-    const std::shared_ptr<const PolygonIndex>& IndexOf(unsigned meshIndex) {
-        std::shared_ptr<const PolygonIndex>& index = indexes_[meshIndex];
+    // The vertices of a mesh are numbered by their written values, which
+    // its transform makes: made on the first instance of a mesh with a
+    // transform, and shared by the instances with the same one.
+    const std::shared_ptr<const PolygonIndex>& IndexOf(unsigned meshIndex, const Matrix& transform,
+                                                       const VertexValues& values) {
+        std::array<unsigned char, sizeof(Matrix)> transformBits;
+        std::memcpy(transformBits.data(), &transform, sizeof(Matrix));
+        std::shared_ptr<const PolygonIndex>& index = indexes_[{meshIndex, transformBits}];
         if (!index) {
-            index =
-                std::make_shared<const PolygonIndex>(PolygonIndex::Of(*model_.mMeshes[meshIndex]));
+            index = std::make_shared<const PolygonIndex>(PolygonIndex::Of(values));
         }
         return index;
     }
@@ -257,7 +265,9 @@ private:
     std::set<unsigned> warnedMeshes_;
     // By kind: the meshes warned of, and whether the kind is left out.
     std::map<std::string, std::pair<std::uint64_t, bool>> meshesWarned_;
-    std::map<unsigned, std::shared_ptr<const PolygonIndex>> indexes_;
+    std::map<std::pair<unsigned, std::array<unsigned char, sizeof(Matrix)>>,
+             std::shared_ptr<const PolygonIndex>>
+        indexes_;
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
     std::size_t leftOut_ = 0;

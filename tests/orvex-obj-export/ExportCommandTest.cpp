@@ -48,33 +48,31 @@ struct AssimpReference {
     Vector highest{};
 };
 
-// The vertices the polygons use, those alike in every bit of position,
-// normal and texture coordinates counted once.
+// The vertices the polygons use, those written alike counted once: alike
+// in the "%f" text of position, normal and first texture coordinates, as the
+// files hold them (a position of -0 is written as 0).
 std::size_t DistinctPolygonVertices(const aiMesh& mesh) {
-    using Key = std::vector<std::uint32_t>;
-    const auto add = [](const aiVector3D& value, unsigned components, Key& key) {
+    const auto add = [](const aiVector3D& value, unsigned components, double offset,
+                        std::string& key) {
         const float axes[3] = {value.x, value.y, value.z};
         for (unsigned axis = 0; axis < components; ++axis) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &axes[axis], sizeof bits);
-            key.push_back(bits);
+            char text[400];
+            std::snprintf(text, sizeof text, " %f", axes[axis] + offset);
+            key += text;
         }
     };
-    std::set<Key> distinct;
+    std::set<std::string> distinct;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         for (unsigned c = 0; face.mNumIndices >= 3 && c < face.mNumIndices; ++c) {
             const unsigned v = face.mIndices[c];
-            Key key;
-            add(mesh.mVertices[v], 3, key);
+            std::string key;
+            add(mesh.mVertices[v], 3, 0.0, key);
             if (mesh.HasNormals()) {
-                add(mesh.mNormals[v], 3, key);
+                add(mesh.mNormals[v], 3, -0.0, key);
             }
-            for (unsigned channel = 0; channel < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++channel) {
-                if (mesh.HasTextureCoords(channel)) {
-                    add(mesh.mTextureCoords[channel][v],
-                        mesh.mNumUVComponents[channel] == 3 ? 3 : 2, key);
-                }
+            if (mesh.HasTextureCoords(0)) {
+                add(mesh.mTextureCoords[0][v], mesh.mNumUVComponents[0] == 3 ? 3 : 2, -0.0, key);
             }
             distinct.insert(key);
         }
@@ -402,7 +400,7 @@ TEST(ExportOutput, ProgressLinePerPartUnlessQuiet) {
     EXPECT_THAT(lines[0], HasSubstr("[1/4] Cube2: 1 group, "));
     EXPECT_THAT(lines[3], HasSubstr("[4/4] "));
     EXPECT_THAT(shown.out, HasSubstr("exported '" + model + "' to '" + temp.File("a.obj") +
-                                     "': 4 OBJ files, 4 groups, 548 vertices, 210 facets, "
+                                     "': 4 OBJ files, 4 groups, 516 vertices, 210 facets, "
                                      "2 materials, 0 textures copied, "));
 
     const ExportRun quiet = RunExport({"--quiet", "--per-part", model, temp.File("b.obj")}, true);
