@@ -1,12 +1,14 @@
 #include "conversion/SceneConverter.h"
 
 #include "MemoryScene.h"
+#include "UniqueName.h"
 #include "base/CountText.h"
 #include "base/ModelError.h"
 #include "base/PathText.h"
 #include "conversion/AssimpPolygonMesh.h"
 #include "conversion/MaterialConverter.h"
 #include "conversion/PolygonIndex.h"
+#include "conversion/QuotedNames.h"
 #include "conversion/ServiceRequest.h"
 #include "conversion/TextureResolver.h"
 #include "conversion/VertexValues.h"
@@ -52,7 +54,9 @@ public:
     NodeWalk(const aiScene& model, const std::string& modelPath, const ServiceRequest& request,
              Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings)
         : model_(model), modelPath_(modelPath), request_(request), scene_(scene),
-          warnings_(warnings) {}
+          warnings_(warnings) {
+        groupNames_.SetDelimiter(Orvex::UTF16String(L":"));
+    }
 
     // Pre-order, children in their order, with a stack of its own instead
     // of recursion: node trees come as deep as the model makes them.
@@ -135,6 +139,9 @@ private:
             const VertexValues values(mesh, transform, uvChannel);
             const std::shared_ptr<const PolygonIndex>& index =
                 IndexOf(node.mMeshes[k], transform, values);
+            const std::string group = WrittenGroup(
+                byNode ? nodeName : meshName,
+                request_.singlePart ? meshIds_.size() + 1 : meshIds_.size() - first + 1);
             leftOut_ += mesh.mNumFaces - index->FaceCount();
             const Orvex::IPolygonMesh& target =
                 *scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
@@ -148,7 +155,7 @@ private:
             meshIds_.push_back(id);
             // Once per mesh, not per instance: each instance loses the same.
             if (warnedMeshes_.insert(node.mMeshes[k]).second) {
-                WarnOfLeftOut(mesh, byNode ? nodeName : meshName, node.mMeshes[k], uvChannel);
+                WarnOfLeftOut(mesh, group, values, *index);
             }
         }
         if (request_.singlePart || meshIds_.size() == first) {
@@ -178,16 +185,28 @@ private:
         }
     }
 
+    // The group the plug-in writes the next mesh as, as the warnings show
+    // it: its name made unique as the plug-in's generator makes it (the
+    // same delimiter, every name in the order written, over all files), or
+    // its number in its file when it has none.
+    std::string WrittenGroup(const std::string& name, std::size_t numberInFile) {
+        const Orvex::UTF8String unique(groupNames_.MakeUniqueName(Wide(name)));
+        if (unique.IsEmpty()) {
+            return "group " + std::to_string(numberInFile);
+        }
+        return "group '" + std::string(unique.Value()) + "'";
+    }
+
     // What of the mesh its polygon mesh doesn't carry, or carries as it is
-    // though it means nothing: a warning for each with a count.
-    void WarnOfLeftOut(const aiMesh& mesh, const std::string& name, unsigned meshIndex,
-                       unsigned uvChannel) {
-        const std::string shown =
-            name.empty() ? "mesh " + std::to_string(meshIndex) : "mesh '" + name + "'";
+    // though it means nothing: a warning for each with a count of what the
+    // group holds as written.
+    void WarnOfLeftOut(const aiMesh& mesh, const std::string& shown, const VertexValues& values,
+                       const PolygonIndex& index) {
+        const std::uint32_t vertices = index.VertexCount();
         const unsigned colorSets = mesh.GetNumColorChannels();
         if (colorSets > 0) {
             Warn("vertex-colors",
-                 shown + ": the colours of " + Counted(mesh.mNumVertices, "vertex", "vertices") +
+                 shown + ": the colours of " + Counted(vertices, "vertex", "vertices") +
                      (colorSets > 1 ? " in " + std::to_string(colorSets) + " sets" : "") +
                      " are left out: OBJ files hold no vertex colours",
                  true);
@@ -202,8 +221,8 @@ private:
                  true);
         }
         std::uint64_t badNormals = 0;
-        for (unsigned i = 0; mesh.mNormals != nullptr && i < mesh.mNumVertices; ++i) {
-            const aiVector3D& n = mesh.mNormals[i];
+        for (std::uint32_t i = 0; values.HasNormals() && i < vertices; ++i) {
+            const Orvex::MeshPoint3D n = values.Normal(index.SourceVertex(i));
             badNormals += std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) ? 0 : 1;
         }
         if (badNormals > 0) {
@@ -212,14 +231,13 @@ private:
                      " an infinite or NaN component; exported as they are",
                  false);
         }
-        const unsigned written = mesh.HasTextureCoords(uvChannel) ? uvChannel : 0;
-        const aiVector3D* uvs = mesh.mTextureCoords[written];
-        const unsigned components = mesh.mNumUVComponents[written];
+        const aiVector3D* uvs = values.TextureCoordinates();
+        const unsigned components = values.TextureDimension();
         std::uint64_t badUvs = 0;
-        for (unsigned i = 0; uvs != nullptr && i < mesh.mNumVertices; ++i) {
-            const bool finite = std::isfinite(uvs[i].x) &&
-                                (components < 2 || std::isfinite(uvs[i].y)) &&
-                                (components < 3 || std::isfinite(uvs[i].z));
+        for (std::uint32_t i = 0; uvs != nullptr && i < vertices; ++i) {
+            const aiVector3D& uv = uvs[index.SourceVertex(i)];
+            const bool finite = std::isfinite(uv.x) && std::isfinite(uv.y) &&
+                                (components < 3 || std::isfinite(uv.z));
             badUvs += finite ? 0 : 1;
         }
         if (badUvs > 0) {
@@ -263,6 +281,7 @@ private:
     Orvex::MemoryScene& scene_;
     std::vector<ExportWarning>& warnings_;
     std::set<unsigned> warnedMeshes_;
+    Orvex::UniqueName groupNames_;
     // By kind: the meshes warned of, and whether the kind is left out.
     std::map<std::string, std::pair<std::uint64_t, bool>> meshesWarned_;
     std::map<std::pair<unsigned, std::array<unsigned char, sizeof(Matrix)>>,
@@ -273,6 +292,34 @@ private:
     std::size_t leftOut_ = 0;
     std::size_t nonFinite_ = 0;
 };
+
+// Cameras and lights, which no OBJ file holds: one warning for each kind,
+// with the count and the names.
+void WarnOfCamerasAndLights(const aiScene& model, const std::string& modelPath,
+                            std::vector<ExportWarning>& warnings) {
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < model.mNumCameras; ++i) {
+        names.push_back(model.mCameras[i]->mName.C_Str());
+    }
+    if (!names.empty()) {
+        warnings.push_back(ExportWarning{"cameras",
+                                         Counted(names.size(), "camera", "cameras") + " (" +
+                                             QuotedNames(names) +
+                                             ") left out: OBJ files hold no cameras",
+                                         modelPath, true});
+    }
+    names.clear();
+    for (unsigned i = 0; i < model.mNumLights; ++i) {
+        names.push_back(model.mLights[i]->mName.C_Str());
+    }
+    if (!names.empty()) {
+        warnings.push_back(ExportWarning{"lights",
+                                         Counted(names.size(), "light", "lights") + " (" +
+                                             QuotedNames(names) +
+                                             ") left out: OBJ files hold no lights",
+                                         modelPath, true});
+    }
+}
 
 } // namespace
 
@@ -316,6 +363,7 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
                 " left out: OBJ files hold no animation; the model is exported as it stands",
             modelPath, true});
     }
+    WarnOfCamerasAndLights(model, modelPath, warnings);
     if (request.singlePart) {
         AddPart(scene, stem).children = walk.MeshIds();
     }

@@ -478,7 +478,12 @@ TEST(ExportOutput, TextureRootFindsImagesByName) {
     const ExportRun run =
         RunExport({"--texture-root", images.string(), model.string(), temp.File("spider.obj")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, IsEmpty());
+    // Every image found: what is left out is the scene's camera and light.
+    EXPECT_EQ(run.err, "orvex-obj-export: warning: " + model.string() +
+                           ": 1 camera ('Camera') left out: OBJ files hold no cameras\n"
+                           "orvex-obj-export: warning: " +
+                           model.string() +
+                           ": 1 light ('Lamp') left out: OBJ files hold no lights\n");
     EXPECT_THAT(run.out, HasSubstr(", 4 textures copied, "));
     std::set<std::string> maps;
     for (const tinyobj::material_t& material : ReadObj(temp.Path() / "spider.obj").materials) {
