@@ -117,17 +117,34 @@ std::string ConfinedIOSystem::OutsideRoots(const std::string& shown) const {
            "; --texture-root DIR allows the files of another folder";
 }
 
-fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) const {
+fs::path ConfinedIOSystem::Anchored(const fs::path& path) const {
+    if (path.has_root_path()) {
+        return path;
+    }
+    // The first root that holds the name, looked at only where the name,
+    // taken from the root by its text, stays below the roots.
+    for (const fs::path& root : lexicalRoots_) {
+        const fs::path candidate = root / path;
+        boost::system::error_code error;
+        if (MayLookAt(LexicalPath(candidate)) && fs::exists(candidate, error)) {
+            return candidate;
+        }
+    }
+    return lexicalRoots_.front() / path;
+}
+
+fs::path ConfinedIOSystem::Admitted(const fs::path& named, std::string& refusal) const {
     refusal.clear();
+    const fs::path path = Anchored(named);
     // The text first: a path that names no place below a root is refused
     // before the file system is asked to resolve it, which for a Windows
     // UNC path (\\host\share\a.png) would connect to the host and offer it
     // the user's credentials.
     const fs::path lexical = LexicalPath(path);
     if (!MayLookAt(lexical)) {
-        refusal = OutsideRoots(Quoted(path) + (lexical == path
-                                                   ? std::string()
-                                                   : " (which leads to " + Quoted(lexical) + ")"));
+        refusal = OutsideRoots(Quoted(named) + (lexical == named
+                                                    ? std::string()
+                                                    : " (which leads to " + Quoted(lexical) + ")"));
         return fs::path();
     }
     boost::system::error_code error;
@@ -140,7 +157,7 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) 
         return fs::path();
     }
     const std::string shown =
-        Quoted(path) + (real == path ? std::string() : " (which leads to " + Quoted(real) + ")");
+        Quoted(named) + (real == named ? std::string() : " (which leads to " + Quoted(real) + ")");
     if (real != modelFile_ && !UnderRoot(real)) {
         refusal = OutsideRoots(shown);
         return fs::path();
@@ -152,7 +169,8 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) 
     return real;
 }
 
-bool ConfinedIOSystem::MayList(const fs::path& folder) const {
+bool ConfinedIOSystem::MayList(const fs::path& named) const {
+    const fs::path folder = Anchored(named);
     if (!MayLookAt(LexicalPath(folder))) {
         return false;
     }

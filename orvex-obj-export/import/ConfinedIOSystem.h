@@ -23,8 +23,12 @@ class RegularFileStream;
 // image through it too. It records every file it opened, so that the export
 // can refuse to write over any of them.
 //
-// Relative paths start at the current folder, as those assimp builds from
-// the model's path do. A path is checked by its text before the file system
+// A relative path is a name that assimp probes (a scene's object files, an
+// Ogre material library): it is taken from the model's folder, or from the
+// first texture root that holds it, never from the current folder, so that
+// what is read and refused is the same from every working folder. Paths
+// assimp builds from the model's path are absolute: the model is read by
+// its absolute path (ModelReader). A path is checked by its text before the file system
 // resolves it: one that lies outside the roots as named (and as they really
 // are) is refused untouched, so that nothing outside, not even a network
 // share a Windows path names, is ever looked at.
@@ -69,6 +73,9 @@ public:
 
 private:
     bool UnderRoot(const boost::filesystem::path& real) const;
+    // A relative path taken from the first root, as named, that holds it
+    // (the model's folder when none does); other paths as they are.
+    boost::filesystem::path Anchored(const boost::filesystem::path& path) const;
     // Whether a path, absolute and tidied by its text alone, may be looked
     // at: the model file, or a path below a root as the user named it or as
     // it really is. Only then is it resolved.

@@ -17,6 +17,7 @@
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
+#include <boost/filesystem/operations.hpp>
 #include <boost/thread/thread.hpp>
 
 #include <atomic>
@@ -366,7 +367,11 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     deadline_ = std::make_unique<RunDeadline>(limits.seconds);
     boost::thread::attributes attributes;
     attributes.set_stack_size(importStackBytes);
-    boost::thread thread(attributes, [shared = import_, utf8Path, steps] {
+    // By its absolute path: the paths assimp builds from it must not depend
+    // on the working folder, where relative ones would start.
+    const std::string absolutePath =
+        Utf8FromPath(boost::filesystem::absolute(PathFromUtf8(utf8Path)));
+    boost::thread thread(attributes, [shared = import_, utf8Path = absolutePath, steps] {
         // The checks run here too: they ask assimp's readers, whose own
         // checks may recurse as deep as the file nests.
         const aiScene* scene = nullptr;

@@ -86,6 +86,33 @@ TEST_F(ConfinedIOSystemTest, AdmitsOnlyFilesBelowTheRoots) {
     EXPECT_THAT(withRoot.Roots(), ElementsAre(Path("models"), Path("textures")));
 }
 
+// A relative name is taken from the model's folder, then from the texture
+// roots, whatever the working folder holds: here a file of each name in
+// the working folder that must never be read.
+TEST_F(ConfinedIOSystemTest, RelativeNamesStartAtTheRootsNotTheWorkingFolder) {
+    WriteFile(temp.Path() / "elsewhere" / "model.obj", "decoy");
+    WriteFile(temp.Path() / "elsewhere" / "stone.png", "decoy");
+    const fs::path working = fs::current_path();
+    fs::current_path(temp.Path() / "elsewhere");
+    const ConfinedIOSystem files = Files({Path("textures")});
+    const std::string model = Verdict(files, "model.obj");
+    const std::string inSub = Verdict(files, "sub/wood.png");
+    const std::string fromRoot = Verdict(files, "stone.png");
+    const std::string missing = Verdict(files, "secret.txt");
+    const std::string outside = Verdict(files, "../elsewhere/secret.txt");
+    const bool mayList = files.MayList("sub");
+    fs::current_path(working);
+
+    EXPECT_EQ(model, Path("models/model.obj"));
+    EXPECT_EQ(inSub, Path("models/sub/wood.png"));
+    EXPECT_EQ(fromRoot, Path("textures/stone.png"));
+    EXPECT_EQ(missing, "missing");
+    EXPECT_THAT(outside, HasSubstr("refused: not reading '../elsewhere/secret.txt' (which leads "
+                                   "to '" +
+                                   Path("elsewhere/secret.txt").string() + "')"));
+    EXPECT_TRUE(mayList);
+}
+
 TEST_F(ConfinedIOSystemTest, FollowsLinksToWhereTheyLead) {
     fs::create_symlink(temp.Path() / "elsewhere" / "secret.txt",
                        temp.Path() / "models" / "secret.png");
