@@ -12,6 +12,7 @@
 #include "conversion/ServiceRequest.h"
 #include "conversion/TextureResolver.h"
 #include "conversion/VertexValues.h"
+#include "import/PointsAndLines.h"
 
 #include <assimp/scene.h>
 #include <boost/filesystem/operations.hpp>
@@ -338,9 +339,9 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
     const std::string leftOut =
         std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
     if (scene.meshes.empty()) {
-        throw ModelError("cannot export '" + modelPath + "': " +
-                         (walk.LeftOut() > 0 ? "it holds nothing but " + leftOut
-                                             : std::string("no node of it holds a polygon mesh")));
+        throw ModelError(walk.LeftOut() > 0 ? NothingButPointsAndLines(modelPath, walk.LeftOut())
+                                            : "cannot export '" + modelPath +
+                                                  "': no node of it holds a polygon mesh");
     }
     if (walk.LeftOut() > 0) {
         warnings.push_back(

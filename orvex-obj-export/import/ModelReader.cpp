@@ -5,6 +5,7 @@
 #include "import/DeclaredCounts.h"
 #include "import/GltfAccessors.h"
 #include "import/NodeDepth.h"
+#include "import/PointsAndLines.h"
 #include "run/InterruptSignals.h"
 #include "run/ResidentMemory.h"
 
@@ -371,13 +372,21 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     // on the working folder, where relative ones would start.
     const std::string absolutePath =
         Utf8FromPath(boost::filesystem::absolute(PathFromUtf8(utf8Path)));
-    boost::thread thread(attributes, [shared = import_, utf8Path = absolutePath, steps] {
+    boost::thread thread(attributes, [shared = import_, utf8Path = absolutePath,
+                                      shownPath = utf8Path, steps] {
         // The checks run here too: they ask assimp's readers, whose own
         // checks may recurse as deep as the file nests.
         const aiScene* scene = nullptr;
         try {
             CheckBeforeReading(shared->importer, utf8Path);
             scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
+            if (scene == nullptr && IsFacelessMeshError(shared->importer.GetErrorString())) {
+                std::uint64_t count = 0;
+                if (CountPointsAndLines(shared->importer.ReadFile(utf8Path.c_str(), 0), count)) {
+                    shared->refusal = NothingButPointsAndLines(shownPath, count);
+                }
+                shared->importer.FreeScene();
+            }
         } catch (const ModelError& refusal) {
             shared->refusal = refusal.what();
         } catch (const std::exception& error) {

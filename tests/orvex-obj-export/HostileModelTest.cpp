@@ -514,6 +514,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "'@T@/outside/secret.txt'): it lies outside the model's folder '@T@/model'",
                      {"out/model.obj"},
                      {}},
+        // Models of points or lines alone, which OBJ faces can't hold, get
+        // the program's own sentence from every reader, a point cloud that
+        // assimp's validation refuses among them.
+        HostileModel{"PointCloudPly",
+                     {File("model.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"
+                                        "property float x\nproperty float y\nproperty float z\n"
+                                        "end_header\n0 0 0\n1 0 0\n0 1 0\n")},
+                     "model.ply",
+                     {},
+                     1,
+                     "error: cannot export '@T@/model/model.ply': it holds nothing but 3 points "
+                     "and lines: OBJ faces need three corners or more\n",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"PointsOnlyObj",
+                     {File("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n")},
+                     "model.obj",
+                     {},
+                     1,
+                     "error: cannot export '@T@/model/model.obj': it holds nothing but ",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"LinesOnlyObj",
+                     {File("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n")},
+                     "model.obj",
+                     {},
+                     1,
+                     "error: cannot export '@T@/model/model.obj': it holds nothing but ",
+                     {},
+                     {"out/model.obj"}},
         HostileModel{"ModelIsAFifo",
                      {Fifo("model.obj")},
                      "model.obj",
