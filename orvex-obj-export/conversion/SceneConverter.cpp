@@ -9,6 +9,7 @@
 #include "conversion/MaterialConverter.h"
 #include "conversion/PolygonIndex.h"
 #include "conversion/QuotedNames.h"
+#include "conversion/ScaledPositions.h"
 #include "conversion/ServiceRequest.h"
 #include "conversion/TextureResolver.h"
 #include "conversion/VertexValues.h"
@@ -71,13 +72,14 @@ public:
             pending.pop_back();
             const Matrix own = ancestors * ToDouble(node.mTransformation);
             if (node.mNumMeshes > 0) {
-                Matrix transform = request_.flushLeafTransforms ? own : ancestors;
+                const Matrix unscaled = request_.flushLeafTransforms ? own : ancestors;
+                Matrix transform = unscaled;
                 if (request_.unitScale != 1.0) {
                     Matrix scale;
                     Matrix::Scaling(aiVector3t<double>(request_.unitScale), scale);
                     transform = scale * transform;
                 }
-                AddMeshes(node, transform);
+                AddMeshes(node, transform, unscaled);
             }
             const Matrix& forChildren = request_.flushTransforms ? own : ancestors;
             for (unsigned i = node.mNumChildren; i > 0; --i) {
@@ -89,6 +91,7 @@ public:
     // Every mesh added, in the order of the walk.
     const std::vector<Orvex::UTF8String>& MeshIds() const { return meshIds_; }
     const std::set<unsigned>& UsedMaterials() const { return usedMaterials_; }
+    const ScaledPositions& Scaled() const { return scaled_; }
     // Points and lines, which OBJ faces can't hold.
     std::size_t LeftOut() const { return leftOut_; }
     // Vertices with an infinite or NaN coordinate, after the transforms.
@@ -116,7 +119,8 @@ private:
         return false;
     }
 
-    void AddMeshes(const aiNode& node, const Matrix& transform) {
+    // transform, and the same without the --scale factor.
+    void AddMeshes(const aiNode& node, const Matrix& transform, const Matrix& unscaled) {
         const std::string nodeName = node.mName.C_Str();
         const std::size_t first = meshIds_.size();
         for (unsigned k = 0; k < node.mNumMeshes; ++k) {
@@ -138,6 +142,9 @@ private:
                     MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
             }
             const VertexValues values(mesh, transform, uvChannel);
+            if (request_.unitScale != 1.0) {
+                scaled_.Add(mesh, values, VertexValues(mesh, unscaled, uvChannel));
+            }
             const std::shared_ptr<const PolygonIndex>& index =
                 IndexOf(node.mMeshes[k], transform, values);
             const std::string group = WrittenGroup(
@@ -283,6 +290,7 @@ private:
     std::vector<ExportWarning>& warnings_;
     std::set<unsigned> warnedMeshes_;
     Orvex::UniqueName groupNames_;
+    ScaledPositions scaled_{request_.unitScale};
     // By kind: the meshes warned of, and whether the kind is left out.
     std::map<std::string, std::pair<std::uint64_t, bool>> meshesWarned_;
     std::map<std::pair<unsigned, std::array<unsigned char, sizeof(Matrix)>>,
@@ -363,6 +371,10 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
             Counted(model.mNumAnimations, "animation", "animations") +
                 " left out: OBJ files hold no animation; the model is exported as it stands",
             modelPath, true});
+    }
+    ExportWarning collapse;
+    if (walk.Scaled().CollapseWarning(modelPath, collapse)) {
+        warnings.push_back(collapse);
     }
     WarnOfCamerasAndLights(model, modelPath, warnings);
     if (request.singlePart) {

@@ -628,5 +628,67 @@ TEST(Program, ExitStatusReachesTheShell) {
     EXPECT_THAT(ReadFile(temp.Path() / "out.txt"), HasSubstr("error: cannot read"));
 }
 
+// --scale past what six decimals and a double's digits hold, on two
+// triangles whose corners (10, 0, 0) and (10.000004, 0, 0) differ in the
+// sixth decimal: the positions that become one are warned of, a coordinate
+// past 1e15 is refused.
+struct ScaleCase {
+    const char* name;
+    const char* scale;
+    int status;
+    // The line on stderr; empty for none.
+    std::string err;
+};
+
+void PrintTo(const ScaleCase& scaleCase, std::ostream* os) {
+    *os << scaleCase.name;
+}
+
+class ScaleBeyondPrecision : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleBeyondPrecision, IsWarnedOfOrRefused) {
+    const ScaleCase& param = GetParam();
+    TempDir temp;
+    const std::string model = temp.File("model.obj");
+    WriteFile(model, "v 10 0 0\nv 10.000004 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 4\nf 2 3 4\n");
+    const ExportRun run = RunExport({"--scale", param.scale, model, temp.File("out.obj")});
+    EXPECT_EQ(run.status, param.status) << run.err;
+    std::string expected = param.err.empty() ? "" : "orvex-obj-export: " + param.err + "\n";
+    const std::size_t at = expected.find("@MODEL@");
+    if (at != std::string::npos) {
+        expected.replace(at, 7, model);
+    }
+    EXPECT_EQ(run.err, expected);
+    if (run.status == 0) {
+        // The file holds each distinct position once.
+        const ObjContent obj = ReadObj(temp.Path() / "out.obj");
+        std::set<std::array<double, 3>> positions;
+        for (std::size_t i = 0; i + 2 < obj.attrib.vertices.size(); i += 3) {
+            positions.insert(
+                {obj.attrib.vertices[i], obj.attrib.vertices[i + 1], obj.attrib.vertices[i + 2]});
+        }
+        EXPECT_EQ(positions.size(), obj.attrib.vertices.size() / 3);
+    } else {
+        EXPECT_FALSE(fs::exists(temp.Path() / "out.obj"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportOptions, ScaleBeyondPrecision,
+    ::testing::Values(
+        ScaleCase{"WithinPrecision", "2", 0, ""},
+        ScaleCase{"TwoPositionsBecomeOne", "0.1", 0,
+                  "warning: @MODEL@: --scale 0.1 writes 4 distinct positions as 3: OBJ files "
+                  "hold six decimals, and vertices that differ less become one"},
+        ScaleCase{"EveryCoordinateZero", "1e-300", 0,
+                  "warning: @MODEL@: --scale 1e-300 writes every coordinate as 0 (4 distinct "
+                  "positions become one): OBJ files hold six decimals"},
+        ScaleCase{"JustWithinTheDigitsOfADouble", "9e13", 0, ""},
+        ScaleCase{"PastTheDigitsOfADouble", "1e15", 2,
+                  "error: --scale 1e+15 takes a coordinate of the model to 1e+16, past 1e15, "
+                  "where a double has no digits left for the decimals written; choose a "
+                  "smaller factor"}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace orvex_test
