@@ -2,6 +2,7 @@
 
 #include "base/ModelError.h"
 #include "base/PathText.h"
+#include "import/CountingStream.h"
 #include "import/RegularFileStream.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -78,6 +79,10 @@ ConfinedIOSystem::ConfinedIOSystem(const fs::path& modelFile,
                                    const std::vector<fs::path>& textureRoots) {
     boost::system::error_code modelError;
     modelFile_ = RealPath(modelFile, modelError);
+    if (!modelError) {
+        const std::uintmax_t size = fs::file_size(modelFile_, modelError);
+        modelBytes_ = modelError ? 0 : size;
+    }
     lexicalModelFile_ = LexicalPath(modelFile);
     lexicalRoots_.push_back(LexicalPath(modelFile).parent_path());
     boost::system::error_code folderError;
@@ -240,7 +245,19 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
         stream = OpenAdmitted(real, refusal);
     }
     Refuse(refusal);
-    return stream.release();
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    return new CountingStream(std::move(stream), bytesRead_);
+}
+
+float ConfinedIOSystem::ReadShare() const {
+    if (modelBytes_ == 0) {
+        return 0.0f;
+    }
+    const double share = static_cast<double>(bytesRead_.load(std::memory_order_relaxed)) /
+                         static_cast<double>(modelBytes_);
+    return static_cast<float>(std::min(share, 1.0));
 }
 
 void ConfinedIOSystem::Close(Assimp::IOStream* stream) {

@@ -3,6 +3,8 @@
 #include <assimp/IOSystem.hpp>
 #include <boost/filesystem/path.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -62,6 +64,11 @@ public:
     // A line for each file refused to assimp, naming it and the option that
     // would allow it, once each, in the order refused.
     std::vector<std::string> Refusals() const;
+    // The share of the model file's bytes that assimp has read through
+    // this file system so far, 0 to 1 (files it names count too, and a
+    // byte read twice twice: it stops at 1). Any thread may ask.
+    float ReadShare() const;
+
     // The model's folder first, then the texture roots, as real paths.
     const std::vector<boost::filesystem::path>& Roots() const { return roots_; }
 
@@ -88,6 +95,8 @@ private:
     std::vector<boost::filesystem::path> lexicalRoots_;
     boost::filesystem::path modelFile_;
     boost::filesystem::path lexicalModelFile_;
+    std::uint64_t modelBytes_ = 0;
+    std::atomic<std::uint64_t> bytesRead_{0};
     mutable std::mutex mutex_;
     std::set<boost::filesystem::path> filesRead_;
     // assimp may ask for a file more than once.

@@ -2,6 +2,7 @@
 
 #include "base/ModelError.h"
 #include "base/PathText.h"
+#include "import/ConfinedIOSystem.h"
 #include "import/DeclaredCounts.h"
 #include "import/GltfAccessors.h"
 #include "import/NodeDepth.h"
@@ -21,6 +22,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/thread/thread.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -410,7 +412,11 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         }
         if (progressListener_) {
             lock.unlock();
-            progressListener_(import.fraction.load());
+            // Readers that report no steps (PLY, STL) show the share of the
+            // model's bytes read, as the first half of the import.
+            const auto* confined = dynamic_cast<const ConfinedIOSystem*>(import.files.get());
+            const float bytesShare = confined != nullptr ? 0.5f * confined->ReadShare() : 0.0f;
+            progressListener_(std::max(import.fraction.load(), bytesShare));
             lock.lock();
             if (import.done) {
                 break;

@@ -113,6 +113,28 @@ TEST_F(ConfinedIOSystemTest, RelativeNamesStartAtTheRootsNotTheWorkingFolder) {
     EXPECT_TRUE(mayList);
 }
 
+// The progress of readers that report none: the model's bytes read through
+// assimp's streams so far, a file it names counted too, never past all.
+TEST_F(ConfinedIOSystemTest, ReadShareCountsTheBytesReadThroughAssimpsStreams) {
+    WriteFile(temp.Path() / "models" / "model.obj", std::string(1000, 'v'));
+    ConfinedIOSystem files = Files();
+    EXPECT_EQ(files.ReadShare(), 0.0f);
+    Assimp::IOStream* model = files.Open(Path("models/model.obj").string().c_str(), "rb");
+    ASSERT_NE(model, nullptr);
+    char buffer[1000];
+    EXPECT_EQ(model->Read(buffer, 1, 250), 250u);
+    EXPECT_EQ(model->Read(buffer, 50, 5), 5u);
+    EXPECT_FLOAT_EQ(files.ReadShare(), 0.5f);
+    EXPECT_EQ(model->Read(buffer, 1, 1000), 500u);
+    files.Close(model);
+    EXPECT_FLOAT_EQ(files.ReadShare(), 1.0f);
+    Assimp::IOStream* named = files.Open(Path("models/sub/wood.png").string().c_str(), "rb");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->Read(buffer, 1, 4), 4u);
+    files.Close(named);
+    EXPECT_FLOAT_EQ(files.ReadShare(), 1.0f);
+}
+
 TEST_F(ConfinedIOSystemTest, FollowsLinksToWhereTheyLead) {
     fs::create_symlink(temp.Path() / "elsewhere" / "secret.txt",
                        temp.Path() / "models" / "secret.png");
