@@ -9,9 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace orvex_test {
@@ -254,6 +258,54 @@ TEST(PolygonIndex, RepeatsFarIntoALongMeshAreFound) {
     const PolygonIndex collapsed = PolygonIndex::Of(orvex_export::VertexValues(*distinct, tiny, 0));
     EXPECT_EQ(collapsed.VertexCount(), 1u);
     EXPECT_EQ(collapsed.GroupVertex(2998), 0u);
+}
+
+// The numbers against a numbering of our own by the "%f" texts of each
+// vertex's v, vn and vt lines, in the order the vertices first appear, on
+// random meshes: all distinct (the proof's path), repeated bit for bit
+// (meshoptimizer's), and alike only in the written text (both remaps).
+TEST(PolygonIndex, NumbersFollowTheWrittenTextOnRandomMeshes) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(0, 3);
+    std::uniform_int_distribution<int> wobble(0, 2);
+    for (int round = 0; round < 30; ++round) {
+        const unsigned vertexCount = 3 * (1 + round * 40);
+        std::vector<aiVector3D> positions;
+        std::vector<aiVector3D> normals;
+        for (unsigned v = 0; v < vertexCount; ++v) {
+            // Rounds 0 to 9 draw from a wide range (mostly distinct), the
+            // others from a few values, nudged below the sixth decimal.
+            const float scale = round < 10 ? 1000.0f : 1.0f;
+            const float nudge = round >= 20 ? 1e-8f * static_cast<float>(wobble(random)) : 0.0f;
+            positions.push_back({static_cast<float>(coordinate(random)) * scale +
+                                     static_cast<float>(random() % 1000) * (round < 10),
+                                 static_cast<float>(coordinate(random)) + nudge,
+                                 static_cast<float>(coordinate(random))});
+            normals.push_back({0, 0, wobble(random) == 0 ? -0.0f : 0.0f});
+        }
+        std::vector<std::vector<unsigned>> faces;
+        for (unsigned v = 0; v + 2 < vertexCount; v += 3) {
+            faces.push_back({v, v + 1, v + 2});
+        }
+        auto mesh = MeshOf(positions, faces);
+        mesh->mNormals = Copy(normals);
+        const PolygonIndex index = IndexOf(*mesh);
+
+        std::map<std::string, std::uint32_t> numberOfText;
+        for (unsigned v = 0; v < vertexCount; ++v) {
+            char text[200];
+            // Positions are written through the transform, which makes -0
+            // into 0; normals as they are.
+            std::snprintf(text, sizeof text, "%f %f %f|%f %f %f", positions[v].x + 0.0,
+                          positions[v].y + 0.0, positions[v].z + 0.0,
+                          static_cast<double>(normals[v].x), static_cast<double>(normals[v].y),
+                          static_cast<double>(normals[v].z));
+            const auto [entry, added] =
+                numberOfText.emplace(text, static_cast<std::uint32_t>(numberOfText.size()));
+            ASSERT_EQ(index.GroupVertex(v), entry->second) << "round " << round << ", vertex " << v;
+        }
+        EXPECT_EQ(index.VertexCount(), numberOfText.size()) << "round " << round;
+    }
 }
 
 TEST(PolygonIndex, PointsLinesAndTheVerticesOnlyTheyUseAreLeftOut) {
