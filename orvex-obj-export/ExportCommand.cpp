@@ -403,10 +403,16 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     RunState run(commandLine);
     std::string reason;
     bool outputSide = false;
+    bool usage = false;
     try {
         Export(commandLine, out, err, showProgress && !commandLine.quiet ? &err : nullptr, ending,
                run);
         return run.report.exitCode;
+    } catch (const UsageError& error) {
+        // An option the model makes impossible (--scale past what a double
+        // holds): known only once the model is read.
+        reason = error.what();
+        usage = true;
     } catch (const ModelError& error) {
         reason = error.what();
     } catch (const OutputError& error) {
@@ -428,7 +434,7 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         reason = "cannot export " + Quoted(run.input) + ": unknown error";
     }
     ListFilesWritten(commandLine, run);
-    int status = outputSide ? 3 : 1;
+    int status = usage ? 2 : outputSide ? 3 : 1;
     if (const int sig = InterruptSignals::Received()) {
         const std::string line = InterruptedLine(run, sig);
         err << programName << ": " << line << "\n" << std::flush;
@@ -439,7 +445,7 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     } else {
         err << programName << ": error: " << Printable(reason) << "\n" << std::flush;
         run.report.status = "failed";
-        run.report.errorKind = outputSide ? "output" : "input";
+        run.report.errorKind = usage ? "usage" : outputSide ? "output" : "input";
         run.report.errorMessage = reason;
     }
     return Finish(commandLine, run, status, out, err);

@@ -3,15 +3,11 @@
 #include "IPolygonMesh.h"
 #include "conversion/AssimpMeshFacet.h"
 #include "conversion/AssimpTextureCoordinateSet.h"
-
-#include <assimp/matrix3x3.h>
-#include <assimp/matrix4x4.h>
+#include "conversion/VertexValues.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
-
-struct aiMesh;
 
 namespace orvex_export {
 
@@ -19,22 +15,17 @@ class PolygonIndex;
 
 // One instance of an assimp mesh as the scene's polygon mesh: it reads the
 // mesh in place, through its PolygonIndex, with the node's transform applied
-// value by value as the consumer asks for them. The mesh and the index must
-// outlive it; the index may serve every instance of the mesh.
+// value by value as the consumer asks for them (VertexValues). The mesh and
+// the index must outlive it; the index must have been made of the same
+// values, and may serve every instance with the same transform.
 //
-// Positions go through the transform (an infinite or NaN coordinate stays in
-// its own axis unless the transform mixes axes), normals through the inverse
-// transpose of its linear part and are normalised again; a transform without
-// an inverse (a scale of 0) drops the normals, which it leaves without
-// meaning. A mirroring transform reverses each facet's corners, so faces keep
-// facing out. The texture coordinates are those of uvChannel, or of channel 0
-// when the mesh has no such channel. Facets have no styles of their own: the
-// mesh's render style is its material's.
+// A mirroring transform reverses each facet's corners, so faces keep facing
+// out. Facets have no styles of their own: the mesh's render style is its
+// material's.
 class AssimpPolygonMesh : public Orvex::IPolygonMesh {
 public:
     AssimpPolygonMesh(Orvex::UTF8String id, Orvex::UTF16String name, Orvex::IdSet renderStyleIds,
-                      const aiMesh& mesh, std::shared_ptr<const PolygonIndex> index,
-                      const aiMatrix4x4t<double>& transform, unsigned uvChannel);
+                      const VertexValues& values, std::shared_ptr<const PolygonIndex> index);
     // The facet view may point into the mesh's own corner buffer.
     AssimpPolygonMesh(const AssimpPolygonMesh&) = delete;
     AssimpPolygonMesh& operator=(const AssimpPolygonMesh&) = delete;
@@ -63,15 +54,8 @@ private:
     Orvex::UTF8String id_;
     Orvex::UTF16String name_;
     Orvex::IdSet renderStyleIds_;
-    const aiMesh& mesh_;
+    VertexValues values_;
     std::shared_ptr<const PolygonIndex> index_;
-    aiMatrix4x4t<double> transform_;
-    aiMatrix3x3t<double> normalTransform_;
-    // Exact: assimp's IsIdentity allows an error of 0.01. An identity
-    // leaves the normals as the model has them.
-    bool identity_;
-    bool mirrored_;
-    bool hasNormals_;
     std::optional<AssimpTextureCoordinateSet> textureSet_;
     mutable AssimpMeshFacet facet_;
     // The corners of the facet last asked for, where they can't be read in

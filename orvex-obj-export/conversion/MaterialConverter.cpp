@@ -2,6 +2,7 @@
 
 #include "MemoryScene.h"
 #include "base/CountText.h"
+#include "conversion/QuotedNames.h"
 #include "conversion/TextureResolver.h"
 
 #include <assimp/material.h>
@@ -128,6 +129,28 @@ void MaterialConverter::Add(const aiMaterial& material, unsigned index, Orvex::M
 }
 
 void MaterialConverter::WarnOfLeftOutMaps(const aiMaterial& material, const std::string& shown) {
+    // The MTL file carries the first diffuse texture, of the type it was
+    // taken from; alternate skins and layered textures are the rest.
+    const aiTextureType diffuseType = material.GetTextureCount(aiTextureType_DIFFUSE) > 0
+                                          ? aiTextureType_DIFFUSE
+                                          : aiTextureType_BASE_COLOR;
+    const unsigned diffuseCount = material.GetTextureCount(diffuseType);
+    if (diffuseCount > 1 &&
+        ++materialsWarned_["extra-diffuse-textures"] <= materialsWarnedPerKind) {
+        std::vector<std::string> references;
+        for (unsigned i = 1; i < diffuseCount; ++i) {
+            aiString path;
+            material.GetTexture(diffuseType, i, &path);
+            references.push_back(path.C_Str());
+        }
+        warnings_.push_back(ExportWarning{
+            "extra-diffuse-textures",
+            shown + ": " +
+                Counted(diffuseCount - 1, "more diffuse texture", "more diffuse textures") + " (" +
+                QuotedNames(references) + ") " + (diffuseCount == 2 ? "is" : "are") +
+                " left out: the MTL file carries one diffuse map",
+            modelPath_, true});
+    }
     for (const LeftOutMap& map : leftOutMaps) {
         std::string reference;
         for (const aiTextureType type : map.types) {

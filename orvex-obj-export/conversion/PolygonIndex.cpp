@@ -1,8 +1,12 @@
 #include "conversion/PolygonIndex.h"
 
+#include "conversion/PrintedNumber.h"
+#include "conversion/VertexValues.h"
+
 #include <assimp/mesh.h>
 #include <meshoptimizer.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -45,64 +49,211 @@ std::vector<unsigned char> UsedVertices(const aiMesh& mesh, std::vector<std::uin
     return used;
 }
 
-// What makes two vertices different: position, normal and every texture
-// coordinate channel, of which the group writes the one its material names.
-// A 2-D channel is compared on u and v only: its w is never written.
-std::vector<meshopt_Stream> VertexStreams(const aiMesh& mesh) {
-    std::vector<meshopt_Stream> streams{{mesh.mVertices, sizeof(aiVector3D), sizeof(aiVector3D)}};
-    if (mesh.mNormals != nullptr) {
-        streams.push_back({mesh.mNormals, sizeof(aiVector3D), sizeof(aiVector3D)});
+// The most keys a vertex has: a position, a normal and a 3-D texture vertex.
+constexpr unsigned maxKeys = 9;
+
+// The keys of the vertex's written numbers, in the order of its lines; gives
+// their count, the same for every vertex of the mesh.
+unsigned WrittenKeys(const VertexValues& values, unsigned vertex, std::uint64_t* keys) {
+    unsigned count = 0;
+    const Orvex::MeshPoint3D position = values.Position(vertex);
+    keys[count++] = PrintedNumberKey(position.x);
+    keys[count++] = PrintedNumberKey(position.y);
+    keys[count++] = PrintedNumberKey(position.z);
+    if (values.HasNormals()) {
+        const Orvex::MeshPoint3D normal = values.Normal(vertex);
+        keys[count++] = PrintedNumberKey(normal.x);
+        keys[count++] = PrintedNumberKey(normal.y);
+        keys[count++] = PrintedNumberKey(normal.z);
     }
-    for (unsigned channel = 0; channel < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++channel) {
-        if (mesh.mTextureCoords[channel] != nullptr) {
-            const std::size_t size =
-                mesh.mNumUVComponents[channel] == 3 ? sizeof(aiVector3D) : 2 * sizeof(ai_real);
-            streams.push_back({mesh.mTextureCoords[channel], size, sizeof(aiVector3D)});
+    // The plug-in scales 2-D texture vertices by the texture's size, which
+    // the program's textures leave unspecified, with a scale of one: u and v
+    // are written as they are.
+    if (const aiVector3D* uvs = values.TextureCoordinates()) {
+        keys[count++] = PrintedNumberKey(uvs[vertex].x);
+        keys[count++] = PrintedNumberKey(uvs[vertex].y);
+        if (values.TextureDimension() == 3) {
+            keys[count++] = PrintedNumberKey(uvs[vertex].z);
         }
     }
-    return streams;
+    return count;
 }
 
-// Numbers each vertex by where the array first holds one alike, the first
-// distinct vertex 0; gives the count of distinct vertices. meshoptimizer is
-// handed every vertex in the array's order, padded to whole triangles by
-// repeating the last, as it asserts.
-std::size_t NumberAlike(const aiMesh& mesh, std::vector<unsigned>& number) {
-    const unsigned vertexCount = mesh.mNumVertices;
-    number.assign(vertexCount, unused);
-    if (vertexCount == 0) {
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t key) {
+    hash ^= key + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
+    hash ^= hash >> 31;
+    hash *= 0xBF58476D1CE4E5B9u;
+    return hash ^ (hash >> 29);
+}
+
+std::uint64_t VertexHash(const VertexValues& values, unsigned vertex) {
+    std::uint64_t keys[maxKeys];
+    const unsigned count = WrittenKeys(values, vertex, keys);
+    std::uint64_t hash = count;
+    for (unsigned k = 0; k < count; ++k) {
+        hash = Mix(hash, keys[k]);
+    }
+    return hash;
+}
+
+bool HoldsRepeat(std::vector<std::uint64_t>::iterator begin,
+                 std::vector<std::uint64_t>::iterator end) {
+    std::sort(begin, end);
+    return std::adjacent_find(begin, end) != end;
+}
+
+// Whether no two hashes are the same, by a sort: one pass spreads them into
+// buckets by their top bits, a few hashes to a bucket, and each bucket is
+// sorted on its own.
+bool AllHashesDistinct(const std::vector<std::uint64_t>& hashes) {
+    unsigned bucketBits = 1;
+    while (bucketBits < 20 && (std::size_t(1) << (bucketBits + 2)) < hashes.size()) {
+        ++bucketBits;
+    }
+    const unsigned shift = 64 - bucketBits;
+    std::vector<std::uint32_t> bucketStart((std::size_t(1) << bucketBits) + 1, 0);
+    for (std::uint64_t hash : hashes) {
+        ++bucketStart[(hash >> shift) + 1];
+    }
+    for (std::size_t b = 1; b < bucketStart.size(); ++b) {
+        bucketStart[b] += bucketStart[b - 1];
+    }
+    std::vector<std::uint32_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    std::vector<std::uint64_t> spread(hashes.size());
+    for (std::uint64_t hash : hashes) {
+        spread[next[hash >> shift]++] = hash;
+    }
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        if (HoldsRepeat(spread.begin() + bucketStart[b], spread.begin() + bucketStart[b + 1])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether no two used vertices are written alike, proved without a table:
+// vertices written alike have equal hashes, so when the hashes of the used
+// vertices hold no repeat, every vertex is distinct. A repeat proves nothing
+// (it may be a collision), and the caller numbers the vertices. Meshes with a
+// vertex per face corner repeat vertices near the start of the array: a
+// repeat among the first vertices ends the proof before the rest is hashed.
+bool AllDistinctAsWritten(const VertexValues& values, const std::vector<unsigned char>& used) {
+    constexpr std::size_t firstVertices = 1024;
+    std::vector<std::uint64_t> hashes;
+    hashes.reserve(used.size());
+    for (unsigned v = 0; v < used.size(); ++v) {
+        if (used[v] != 0) {
+            hashes.push_back(VertexHash(values, v));
+        }
+        if (hashes.size() == firstVertices) {
+            std::vector<std::uint64_t> first = hashes;
+            if (HoldsRepeat(first.begin(), first.end())) {
+                return false;
+            }
+        }
+    }
+    return AllHashesDistinct(hashes);
+}
+
+// meshoptimizer's remap of count vertices, handed every vertex in order,
+// padded to whole triangles by repeating the last, as it asserts.
+std::size_t Remap(std::vector<unsigned>& number, std::size_t count,
+                  const std::vector<meshopt_Stream>& streams) {
+    number.assign(count, unused);
+    if (count == 0) {
         return 0;
     }
-    std::vector<unsigned> all((vertexCount + 2) / 3 * 3, vertexCount - 1);
-    for (unsigned v = 0; v < vertexCount; ++v) {
+    std::vector<unsigned> all((count + 2) / 3 * 3, static_cast<unsigned>(count - 1));
+    for (unsigned v = 0; v < count; ++v) {
         all[v] = v;
     }
-    const std::vector<meshopt_Stream> streams = VertexStreams(mesh);
-    return meshopt_generateVertexRemapMulti(number.data(), all.data(), all.size(), vertexCount,
+    return meshopt_generateVertexRemapMulti(number.data(), all.data(), all.size(), count,
                                             streams.data(), streams.size());
+}
+
+// Numbers each vertex by where the array first holds one written alike, the
+// first distinct vertex 0; gives the count of distinct vertices. Vertices
+// alike bit for bit in what is written are written alike, so the model's
+// values are numbered first, in place; then only the first vertex of each
+// such class has its written keys made and numbered.
+std::size_t NumberAlike(const VertexValues& values, std::vector<unsigned>& number) {
+    const aiMesh& mesh = values.Mesh();
+    std::vector<meshopt_Stream> streams{{mesh.mVertices, sizeof(aiVector3D), sizeof(aiVector3D)}};
+    if (values.HasNormals()) {
+        streams.push_back({mesh.mNormals, sizeof(aiVector3D), sizeof(aiVector3D)});
+    }
+    if (values.TextureCoordinates() != nullptr) {
+        const std::size_t size =
+            values.TextureDimension() == 3 ? sizeof(aiVector3D) : 2 * sizeof(ai_real);
+        streams.push_back({values.TextureCoordinates(), size, sizeof(aiVector3D)});
+    }
+    const std::size_t bitClasses = Remap(number, mesh.mNumVertices, streams);
+    if (bitClasses == 0) {
+        return 0;
+    }
+
+    std::vector<unsigned> firstOfClass(bitClasses, unused);
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+        if (firstOfClass[number[v]] == unused) {
+            firstOfClass[number[v]] = v;
+        }
+    }
+    // Mostly no two classes are written alike, which their hashes prove
+    // without a second remap.
+    std::vector<std::uint64_t> hashes(bitClasses);
+    for (std::size_t c = 0; c < bitClasses; ++c) {
+        hashes[c] = VertexHash(values, firstOfClass[c]);
+    }
+    if (AllHashesDistinct(hashes)) {
+        return bitClasses;
+    }
+    std::uint64_t keys[maxKeys];
+    const unsigned keyCount = WrittenKeys(values, 0, keys);
+    std::vector<std::uint64_t> classKeys(bitClasses * keyCount);
+    for (std::size_t c = 0; c < bitClasses; ++c) {
+        WrittenKeys(values, firstOfClass[c], classKeys.data() + c * keyCount);
+    }
+    std::vector<unsigned> written;
+    const std::size_t writtenClasses = Remap(
+        written, bitClasses,
+        {{classKeys.data(), keyCount * sizeof(std::uint64_t), keyCount * sizeof(std::uint64_t)}});
+    for (unsigned& n : number) {
+        n = written[n];
+    }
+    return writtenClasses;
 }
 
 } // namespace
 
-PolygonIndex PolygonIndex::Of(const aiMesh& mesh) {
+PolygonIndex PolygonIndex::Of(const VertexValues& values) {
     static_assert(sizeof(aiVector3D) == 3 * sizeof(ai_real), "aiVector3D holds no padding");
+    const aiMesh& mesh = values.Mesh();
     PolygonIndex index;
     const std::uint32_t vertexCount = mesh.mNumVertices;
     const std::vector<unsigned char> used = UsedVertices(mesh, index.meshFace_, index.faceCount_);
-    std::vector<unsigned> groupVertex;
-    const std::size_t distinct = NumberAlike(mesh, groupVertex);
     std::uint32_t usedCount = 0;
     for (unsigned char isUsed : used) {
         usedCount += isUsed;
     }
-    if (distinct == vertexCount && usedCount == vertexCount) {
-        // Every vertex used and distinct: the numbers stay.
-        index.vertexCount_ = vertexCount;
-        return index;
+    std::vector<unsigned> groupVertex;
+    std::size_t distinct;
+    if (AllDistinctAsWritten(values, used)) {
+        if (usedCount == vertexCount) {
+            // Every vertex used and distinct: the numbers stay.
+            index.vertexCount_ = vertexCount;
+            return index;
+        }
+        groupVertex.resize(vertexCount);
+        for (unsigned v = 0; v < vertexCount; ++v) {
+            groupVertex[v] = v;
+        }
+        distinct = vertexCount;
+    } else {
+        distinct = NumberAlike(values, groupVertex);
     }
     // Numbered anew without the vertices that no kept face uses.
     std::vector<std::uint32_t> renumbered(distinct, unused);
-    index.sourceVertex_.reserve(distinct);
+    index.sourceVertex_.reserve(std::min<std::size_t>(distinct, usedCount));
     for (std::uint32_t v = 0; v < vertexCount; ++v) {
         if (used[v] == 0) {
             groupVertex[v] = unused;

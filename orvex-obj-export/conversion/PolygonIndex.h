@@ -3,25 +3,28 @@
 #include <cstdint>
 #include <vector>
 
-struct aiMesh;
-
 namespace orvex_export {
+
+class VertexValues;
 
 // Which faces and vertices of an assimp mesh its OBJ group holds, and under
 // which numbers: the faces of three corners or more (points and lines are no
 // OBJ faces), and the vertices they use, each distinct vertex once.
 //
-// Vertices are the same when their position, normal and every texture
-// coordinate are the same bit for bit: nothing is merged within a tolerance,
-// -0 stays apart from 0 and a NaN from every number. The vertices keep the
-// model's order, each where the mesh's vertex array first holds it among the
-// vertices in use. A mesh whose vertices are all used and all distinct (an
-// indexed PLY, say) keeps its numbers, and the tables stay empty.
+// Vertices are the same when their v, vn and vt lines read the same as the
+// plug-in writes them: the written values (VertexValues) rounded to the six
+// decimals of the text (PrintedNumberKey). So vertices that differ only past
+// the sixth decimal become one, while "-0.000000" stays apart from
+// "0.000000" and "nan" from every number; a texture-coordinate channel that
+// is not written makes no difference. The vertices keep the model's order,
+// each where the mesh's vertex array first holds it among the vertices in
+// use. A mesh whose vertices are all used and all distinct (an indexed PLY,
+// say) keeps its numbers, and the tables stay empty.
 class PolygonIndex {
 public:
     // Throws std::out_of_range when a face names a vertex the mesh doesn't
     // have.
-    static PolygonIndex Of(const aiMesh& mesh);
+    static PolygonIndex Of(const VertexValues& values);
 
     std::uint32_t VertexCount() const { return vertexCount_; }
     // The mesh's vertex that the group's vertex i stands for.

@@ -1,19 +1,26 @@
 #include "conversion/SceneConverter.h"
 
 #include "MemoryScene.h"
+#include "UniqueName.h"
 #include "base/CountText.h"
 #include "base/ModelError.h"
 #include "base/PathText.h"
 #include "conversion/AssimpPolygonMesh.h"
 #include "conversion/MaterialConverter.h"
 #include "conversion/PolygonIndex.h"
+#include "conversion/QuotedNames.h"
+#include "conversion/ScaledPositions.h"
 #include "conversion/ServiceRequest.h"
 #include "conversion/TextureResolver.h"
+#include "conversion/VertexValues.h"
+#include "import/PointsAndLines.h"
 
 #include <assimp/scene.h>
 #include <boost/filesystem/operations.hpp>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,7 +56,9 @@ public:
     NodeWalk(const aiScene& model, const std::string& modelPath, const ServiceRequest& request,
              Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings)
         : model_(model), modelPath_(modelPath), request_(request), scene_(scene),
-          warnings_(warnings) {}
+          warnings_(warnings) {
+        groupNames_.SetDelimiter(Orvex::UTF16String(L":"));
+    }
 
     // Pre-order, children in their order, with a stack of its own instead
     // of recursion: node trees come as deep as the model makes them.
@@ -63,13 +72,14 @@ public:
             pending.pop_back();
             const Matrix own = ancestors * ToDouble(node.mTransformation);
             if (node.mNumMeshes > 0) {
-                Matrix transform = request_.flushLeafTransforms ? own : ancestors;
+                const Matrix unscaled = request_.flushLeafTransforms ? own : ancestors;
+                Matrix transform = unscaled;
                 if (request_.unitScale != 1.0) {
                     Matrix scale;
                     Matrix::Scaling(aiVector3t<double>(request_.unitScale), scale);
                     transform = scale * transform;
                 }
-                AddMeshes(node, transform);
+                AddMeshes(node, transform, unscaled);
             }
             const Matrix& forChildren = request_.flushTransforms ? own : ancestors;
             for (unsigned i = node.mNumChildren; i > 0; --i) {
@@ -81,6 +91,7 @@ public:
     // Every mesh added, in the order of the walk.
     const std::vector<Orvex::UTF8String>& MeshIds() const { return meshIds_; }
     const std::set<unsigned>& UsedMaterials() const { return usedMaterials_; }
+    const ScaledPositions& Scaled() const { return scaled_; }
     // Points and lines, which OBJ faces can't hold.
     std::size_t LeftOut() const { return leftOut_; }
     // Vertices with an infinite or NaN coordinate, after the transforms.
@@ -108,7 +119,8 @@ private:
         return false;
     }
 
-    void AddMeshes(const aiNode& node, const Matrix& transform) {
+    // transform, and the same without the --scale factor.
+    void AddMeshes(const aiNode& node, const Matrix& transform, const Matrix& unscaled) {
         const std::string nodeName = node.mName.C_Str();
         const std::size_t first = meshIds_.size();
         for (unsigned k = 0; k < node.mNumMeshes; ++k) {
@@ -129,12 +141,19 @@ private:
                 uvChannel =
                     MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
             }
-            const std::shared_ptr<const PolygonIndex>& index = IndexOf(node.mMeshes[k]);
+            const VertexValues values(mesh, transform, uvChannel);
+            if (request_.unitScale != 1.0) {
+                scaled_.Add(mesh, values, VertexValues(mesh, unscaled, uvChannel));
+            }
+            const std::shared_ptr<const PolygonIndex>& index =
+                IndexOf(node.mMeshes[k], transform, values);
+            const std::string group = WrittenGroup(
+                byNode ? nodeName : meshName,
+                request_.singlePart ? meshIds_.size() + 1 : meshIds_.size() - first + 1);
             leftOut_ += mesh.mNumFaces - index->FaceCount();
             const Orvex::IPolygonMesh& target =
                 *scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
-                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, mesh, index, transform,
-                    uvChannel));
+                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, values, index));
             for (std::uint32_t i = 0; i < target.VertexCount(); ++i) {
                 const Orvex::MeshPoint3D point = target.Vertex(i);
                 if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
@@ -144,7 +163,7 @@ private:
             meshIds_.push_back(id);
             // Once per mesh, not per instance: each instance loses the same.
             if (warnedMeshes_.insert(node.mMeshes[k]).second) {
-                WarnOfLeftOut(mesh, byNode ? nodeName : meshName, node.mMeshes[k], uvChannel);
+                WarnOfLeftOut(mesh, group, values, *index);
             }
         }
         if (request_.singlePart || meshIds_.size() == first) {
@@ -174,16 +193,28 @@ private:
         }
     }
 
+    // The group the plug-in writes the next mesh as, as the warnings show
+    // it: its name made unique as the plug-in's generator makes it (the
+    // same delimiter, every name in the order written, over all files), or
+    // its number in its file when it has none.
+    std::string WrittenGroup(const std::string& name, std::size_t numberInFile) {
+        const Orvex::UTF8String unique(groupNames_.MakeUniqueName(Wide(name)));
+        if (unique.IsEmpty()) {
+            return "group " + std::to_string(numberInFile);
+        }
+        return "group '" + std::string(unique.Value()) + "'";
+    }
+
     // What of the mesh its polygon mesh doesn't carry, or carries as it is
-    // though it means nothing: a warning for each with a count.
-    void WarnOfLeftOut(const aiMesh& mesh, const std::string& name, unsigned meshIndex,
-                       unsigned uvChannel) {
-        const std::string shown =
-            name.empty() ? "mesh " + std::to_string(meshIndex) : "mesh '" + name + "'";
+    // though it means nothing: a warning for each with a count of what the
+    // group holds as written.
+    void WarnOfLeftOut(const aiMesh& mesh, const std::string& shown, const VertexValues& values,
+                       const PolygonIndex& index) {
+        const std::uint32_t vertices = index.VertexCount();
         const unsigned colorSets = mesh.GetNumColorChannels();
         if (colorSets > 0) {
             Warn("vertex-colors",
-                 shown + ": the colours of " + Counted(mesh.mNumVertices, "vertex", "vertices") +
+                 shown + ": the colours of " + Counted(vertices, "vertex", "vertices") +
                      (colorSets > 1 ? " in " + std::to_string(colorSets) + " sets" : "") +
                      " are left out: OBJ files hold no vertex colours",
                  true);
@@ -198,8 +229,8 @@ private:
                  true);
         }
         std::uint64_t badNormals = 0;
-        for (unsigned i = 0; mesh.mNormals != nullptr && i < mesh.mNumVertices; ++i) {
-            const aiVector3D& n = mesh.mNormals[i];
+        for (std::uint32_t i = 0; values.HasNormals() && i < vertices; ++i) {
+            const Orvex::MeshPoint3D n = values.Normal(index.SourceVertex(i));
             badNormals += std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) ? 0 : 1;
         }
         if (badNormals > 0) {
@@ -208,14 +239,13 @@ private:
                      " an infinite or NaN component; exported as they are",
                  false);
         }
-        const unsigned written = mesh.HasTextureCoords(uvChannel) ? uvChannel : 0;
-        const aiVector3D* uvs = mesh.mTextureCoords[written];
-        const unsigned components = mesh.mNumUVComponents[written];
+        const aiVector3D* uvs = values.TextureCoordinates();
+        const unsigned components = values.TextureDimension();
         std::uint64_t badUvs = 0;
-        for (unsigned i = 0; uvs != nullptr && i < mesh.mNumVertices; ++i) {
-            const bool finite = std::isfinite(uvs[i].x) &&
-                                (components < 2 || std::isfinite(uvs[i].y)) &&
-                                (components < 3 || std::isfinite(uvs[i].z));
+        for (std::uint32_t i = 0; uvs != nullptr && i < vertices; ++i) {
+            const aiVector3D& uv = uvs[index.SourceVertex(i)];
+            const bool finite = std::isfinite(uv.x) && std::isfinite(uv.y) &&
+                                (components < 3 || std::isfinite(uv.z));
             badUvs += finite ? 0 : 1;
         }
         if (badUvs > 0) {
@@ -239,12 +269,16 @@ private:
         }
     }
 
-    // Made on a mesh's first instance, and shared by all of them.
-    const std::shared_ptr<const PolygonIndex>& IndexOf(unsigned meshIndex) {
-        std::shared_ptr<const PolygonIndex>& index = indexes_[meshIndex];
+    // The vertices of a mesh are numbered by their written values, which
+    // its transform makes: made on the first instance of a mesh with a
+    // transform, and shared by the instances with the same one.
+    const std::shared_ptr<const PolygonIndex>& IndexOf(unsigned meshIndex, const Matrix& transform,
+                                                       const VertexValues& values) {
+        std::array<unsigned char, sizeof(Matrix)> transformBits;
+        std::memcpy(transformBits.data(), &transform, sizeof(Matrix));
+        std::shared_ptr<const PolygonIndex>& index = indexes_[{meshIndex, transformBits}];
         if (!index) {
-            index =
-                std::make_shared<const PolygonIndex>(PolygonIndex::Of(*model_.mMeshes[meshIndex]));
+            index = std::make_shared<const PolygonIndex>(PolygonIndex::Of(values));
         }
         return index;
     }
@@ -255,14 +289,46 @@ private:
     Orvex::MemoryScene& scene_;
     std::vector<ExportWarning>& warnings_;
     std::set<unsigned> warnedMeshes_;
+    Orvex::UniqueName groupNames_;
+    ScaledPositions scaled_{request_.unitScale};
     // By kind: the meshes warned of, and whether the kind is left out.
     std::map<std::string, std::pair<std::uint64_t, bool>> meshesWarned_;
-    std::map<unsigned, std::shared_ptr<const PolygonIndex>> indexes_;
+    std::map<std::pair<unsigned, std::array<unsigned char, sizeof(Matrix)>>,
+             std::shared_ptr<const PolygonIndex>>
+        indexes_;
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
     std::size_t leftOut_ = 0;
     std::size_t nonFinite_ = 0;
 };
+
+// Cameras and lights, which no OBJ file holds: one warning for each kind,
+// with the count and the names.
+void WarnOfCamerasAndLights(const aiScene& model, const std::string& modelPath,
+                            std::vector<ExportWarning>& warnings) {
+    std::vector<std::string> names;
+    for (unsigned i = 0; i < model.mNumCameras; ++i) {
+        names.push_back(model.mCameras[i]->mName.C_Str());
+    }
+    if (!names.empty()) {
+        warnings.push_back(ExportWarning{"cameras",
+                                         Counted(names.size(), "camera", "cameras") + " (" +
+                                             QuotedNames(names) +
+                                             ") left out: OBJ files hold no cameras",
+                                         modelPath, true});
+    }
+    names.clear();
+    for (unsigned i = 0; i < model.mNumLights; ++i) {
+        names.push_back(model.mLights[i]->mName.C_Str());
+    }
+    if (!names.empty()) {
+        warnings.push_back(ExportWarning{"lights",
+                                         Counted(names.size(), "light", "lights") + " (" +
+                                             QuotedNames(names) +
+                                             ") left out: OBJ files hold no lights",
+                                         modelPath, true});
+    }
+}
 
 } // namespace
 
@@ -281,9 +347,9 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
     const std::string leftOut =
         std::to_string(walk.LeftOut()) + " points and lines: OBJ faces need three corners or more";
     if (scene.meshes.empty()) {
-        throw ModelError("cannot export '" + modelPath + "': " +
-                         (walk.LeftOut() > 0 ? "it holds nothing but " + leftOut
-                                             : std::string("no node of it holds a polygon mesh")));
+        throw ModelError(walk.LeftOut() > 0 ? NothingButPointsAndLines(modelPath, walk.LeftOut())
+                                            : "cannot export '" + modelPath +
+                                                  "': no node of it holds a polygon mesh");
     }
     if (walk.LeftOut() > 0) {
         warnings.push_back(
@@ -306,6 +372,11 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
                 " left out: OBJ files hold no animation; the model is exported as it stands",
             modelPath, true});
     }
+    ExportWarning collapse;
+    if (walk.Scaled().CollapseWarning(modelPath, collapse)) {
+        warnings.push_back(collapse);
+    }
+    WarnOfCamerasAndLights(model, modelPath, warnings);
     if (request.singlePart) {
         AddPart(scene, stem).children = walk.MeshIds();
     }

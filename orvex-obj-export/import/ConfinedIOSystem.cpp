@@ -2,6 +2,7 @@
 
 #include "base/ModelError.h"
 #include "base/PathText.h"
+#include "import/CountingStream.h"
 #include "import/RegularFileStream.h"
 
 #include <boost/filesystem/operations.hpp>
@@ -78,6 +79,10 @@ ConfinedIOSystem::ConfinedIOSystem(const fs::path& modelFile,
                                    const std::vector<fs::path>& textureRoots) {
     boost::system::error_code modelError;
     modelFile_ = RealPath(modelFile, modelError);
+    if (!modelError) {
+        const std::uintmax_t size = fs::file_size(modelFile_, modelError);
+        modelBytes_ = modelError ? 0 : size;
+    }
     lexicalModelFile_ = LexicalPath(modelFile);
     lexicalRoots_.push_back(LexicalPath(modelFile).parent_path());
     boost::system::error_code folderError;
@@ -117,17 +122,34 @@ std::string ConfinedIOSystem::OutsideRoots(const std::string& shown) const {
            "; --texture-root DIR allows the files of another folder";
 }
 
-fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) const {
+fs::path ConfinedIOSystem::Anchored(const fs::path& path) const {
+    if (path.has_root_path()) {
+        return path;
+    }
+    // The first root that holds the name, looked at only where the name,
+    // taken from the root by its text, stays below the roots.
+    for (const fs::path& root : lexicalRoots_) {
+        const fs::path candidate = root / path;
+        boost::system::error_code error;
+        if (MayLookAt(LexicalPath(candidate)) && fs::exists(candidate, error)) {
+            return candidate;
+        }
+    }
+    return lexicalRoots_.front() / path;
+}
+
+fs::path ConfinedIOSystem::Admitted(const fs::path& named, std::string& refusal) const {
     refusal.clear();
+    const fs::path path = Anchored(named);
     // The text first: a path that names no place below a root is refused
     // before the file system is asked to resolve it, which for a Windows
     // UNC path (\\host\share\a.png) would connect to the host and offer it
     // the user's credentials.
     const fs::path lexical = LexicalPath(path);
     if (!MayLookAt(lexical)) {
-        refusal = OutsideRoots(Quoted(path) + (lexical == path
-                                                   ? std::string()
-                                                   : " (which leads to " + Quoted(lexical) + ")"));
+        refusal = OutsideRoots(Quoted(named) + (lexical == named
+                                                    ? std::string()
+                                                    : " (which leads to " + Quoted(lexical) + ")"));
         return fs::path();
     }
     boost::system::error_code error;
@@ -140,7 +162,7 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) 
         return fs::path();
     }
     const std::string shown =
-        Quoted(path) + (real == path ? std::string() : " (which leads to " + Quoted(real) + ")");
+        Quoted(named) + (real == named ? std::string() : " (which leads to " + Quoted(real) + ")");
     if (real != modelFile_ && !UnderRoot(real)) {
         refusal = OutsideRoots(shown);
         return fs::path();
@@ -152,7 +174,8 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& path, std::string& refusal) 
     return real;
 }
 
-bool ConfinedIOSystem::MayList(const fs::path& folder) const {
+bool ConfinedIOSystem::MayList(const fs::path& named) const {
+    const fs::path folder = Anchored(named);
     if (!MayLookAt(LexicalPath(folder))) {
         return false;
     }
@@ -222,7 +245,19 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
         stream = OpenAdmitted(real, refusal);
     }
     Refuse(refusal);
-    return stream.release();
+    if (stream == nullptr) {
+        return nullptr;
+    }
+    return new CountingStream(std::move(stream), bytesRead_);
+}
+
+float ConfinedIOSystem::ReadShare() const {
+    if (modelBytes_ == 0) {
+        return 0.0f;
+    }
+    const double share = static_cast<double>(bytesRead_.load(std::memory_order_relaxed)) /
+                         static_cast<double>(modelBytes_);
+    return static_cast<float>(std::min(share, 1.0));
 }
 
 void ConfinedIOSystem::Close(Assimp::IOStream* stream) {

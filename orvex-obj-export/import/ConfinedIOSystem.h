@@ -3,6 +3,8 @@
 #include <assimp/IOSystem.hpp>
 #include <boost/filesystem/path.hpp>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -23,8 +25,12 @@ class RegularFileStream;
 // image through it too. It records every file it opened, so that the export
 // can refuse to write over any of them.
 //
-// Relative paths start at the current folder, as those assimp builds from
-// the model's path do. A path is checked by its text before the file system
+// A relative path is a name that assimp probes (a scene's object files, an
+// Ogre material library): it is taken from the model's folder, or from the
+// first texture root that holds it, never from the current folder, so that
+// what is read and refused is the same from every working folder. Paths
+// assimp builds from the model's path are absolute: the model is read by
+// its absolute path (ModelReader). A path is checked by its text before the file system
 // resolves it: one that lies outside the roots as named (and as they really
 // are) is refused untouched, so that nothing outside, not even a network
 // share a Windows path names, is ever looked at.
@@ -58,6 +64,11 @@ public:
     // A line for each file refused to assimp, naming it and the option that
     // would allow it, once each, in the order refused.
     std::vector<std::string> Refusals() const;
+    // The share of the model file's bytes that assimp has read through
+    // this file system so far, 0 to 1 (files it names count too, and a
+    // byte read twice twice: it stops at 1). Any thread may ask.
+    float ReadShare() const;
+
     // The model's folder first, then the texture roots, as real paths.
     const std::vector<boost::filesystem::path>& Roots() const { return roots_; }
 
@@ -69,6 +80,9 @@ public:
 
 private:
     bool UnderRoot(const boost::filesystem::path& real) const;
+    // A relative path taken from the first root, as named, that holds it
+    // (the model's folder when none does); other paths as they are.
+    boost::filesystem::path Anchored(const boost::filesystem::path& path) const;
     // Whether a path, absolute and tidied by its text alone, may be looked
     // at: the model file, or a path below a root as the user named it or as
     // it really is. Only then is it resolved.
@@ -81,6 +95,8 @@ private:
     std::vector<boost::filesystem::path> lexicalRoots_;
     boost::filesystem::path modelFile_;
     boost::filesystem::path lexicalModelFile_;
+    std::uint64_t modelBytes_ = 0;
+    std::atomic<std::uint64_t> bytesRead_{0};
     mutable std::mutex mutex_;
     std::set<boost::filesystem::path> filesRead_;
     // assimp may ask for a file more than once.

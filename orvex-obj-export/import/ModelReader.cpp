@@ -2,9 +2,11 @@
 
 #include "base/ModelError.h"
 #include "base/PathText.h"
+#include "import/ConfinedIOSystem.h"
 #include "import/DeclaredCounts.h"
 #include "import/GltfAccessors.h"
 #include "import/NodeDepth.h"
+#include "import/PointsAndLines.h"
 #include "run/InterruptSignals.h"
 #include "run/ResidentMemory.h"
 
@@ -17,8 +19,10 @@
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
+#include <boost/filesystem/operations.hpp>
 #include <boost/thread/thread.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -366,13 +370,25 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     deadline_ = std::make_unique<RunDeadline>(limits.seconds);
     boost::thread::attributes attributes;
     attributes.set_stack_size(importStackBytes);
-    boost::thread thread(attributes, [shared = import_, utf8Path, steps] {
+    // By its absolute path: the paths assimp builds from it must not depend
+    // on the working folder, where relative ones would start.
+    const std::string absolutePath =
+        Utf8FromPath(boost::filesystem::absolute(PathFromUtf8(utf8Path)));
+    boost::thread thread(attributes, [shared = import_, utf8Path = absolutePath,
+                                      shownPath = utf8Path, steps] {
         // The checks run here too: they ask assimp's readers, whose own
         // checks may recurse as deep as the file nests.
         const aiScene* scene = nullptr;
         try {
             CheckBeforeReading(shared->importer, utf8Path);
             scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
+            if (scene == nullptr && IsFacelessMeshError(shared->importer.GetErrorString())) {
+                std::uint64_t count = 0;
+                if (CountPointsAndLines(shared->importer.ReadFile(utf8Path.c_str(), 0), count)) {
+                    shared->refusal = NothingButPointsAndLines(shownPath, count);
+                }
+                shared->importer.FreeScene();
+            }
         } catch (const ModelError& refusal) {
             shared->refusal = refusal.what();
         } catch (const std::exception& error) {
@@ -396,7 +412,11 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         }
         if (progressListener_) {
             lock.unlock();
-            progressListener_(import.fraction.load());
+            // Readers that report no steps (PLY, STL) show the share of the
+            // model's bytes read, as the first half of the import.
+            const auto* confined = dynamic_cast<const ConfinedIOSystem*>(import.files.get());
+            const float bytesShare = confined != nullptr ? 0.5f * confined->ReadShare() : 0.0f;
+            progressListener_(std::max(import.fraction.load(), bytesShare));
             lock.lock();
             if (import.done) {
                 break;

@@ -48,33 +48,31 @@ struct AssimpReference {
     Vector highest{};
 };
 
-// The vertices the polygons use, those alike in every bit of position,
-// normal and texture coordinates counted once.
+// The vertices the polygons use, those written alike counted once: alike
+// in the "%f" text of position, normal and first texture coordinates, as the
+// files hold them (a position of -0 is written as 0).
 std::size_t DistinctPolygonVertices(const aiMesh& mesh) {
-    using Key = std::vector<std::uint32_t>;
-    const auto add = [](const aiVector3D& value, unsigned components, Key& key) {
+    const auto add = [](const aiVector3D& value, unsigned components, double offset,
+                        std::string& key) {
         const float axes[3] = {value.x, value.y, value.z};
         for (unsigned axis = 0; axis < components; ++axis) {
-            std::uint32_t bits = 0;
-            std::memcpy(&bits, &axes[axis], sizeof bits);
-            key.push_back(bits);
+            char text[400];
+            std::snprintf(text, sizeof text, " %f", axes[axis] + offset);
+            key += text;
         }
     };
-    std::set<Key> distinct;
+    std::set<std::string> distinct;
     for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
         const aiFace& face = mesh.mFaces[f];
         for (unsigned c = 0; face.mNumIndices >= 3 && c < face.mNumIndices; ++c) {
             const unsigned v = face.mIndices[c];
-            Key key;
-            add(mesh.mVertices[v], 3, key);
+            std::string key;
+            add(mesh.mVertices[v], 3, 0.0, key);
             if (mesh.HasNormals()) {
-                add(mesh.mNormals[v], 3, key);
+                add(mesh.mNormals[v], 3, -0.0, key);
             }
-            for (unsigned channel = 0; channel < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++channel) {
-                if (mesh.HasTextureCoords(channel)) {
-                    add(mesh.mTextureCoords[channel][v],
-                        mesh.mNumUVComponents[channel] == 3 ? 3 : 2, key);
-                }
+            if (mesh.HasTextureCoords(0)) {
+                add(mesh.mTextureCoords[0][v], mesh.mNumUVComponents[0] == 3 ? 3 : 2, -0.0, key);
             }
             distinct.insert(key);
         }
@@ -402,7 +400,7 @@ TEST(ExportOutput, ProgressLinePerPartUnlessQuiet) {
     EXPECT_THAT(lines[0], HasSubstr("[1/4] Cube2: 1 group, "));
     EXPECT_THAT(lines[3], HasSubstr("[4/4] "));
     EXPECT_THAT(shown.out, HasSubstr("exported '" + model + "' to '" + temp.File("a.obj") +
-                                     "': 4 OBJ files, 4 groups, 548 vertices, 210 facets, "
+                                     "': 4 OBJ files, 4 groups, 516 vertices, 210 facets, "
                                      "2 materials, 0 textures copied, "));
 
     const ExportRun quiet = RunExport({"--quiet", "--per-part", model, temp.File("b.obj")}, true);
@@ -480,7 +478,12 @@ TEST(ExportOutput, TextureRootFindsImagesByName) {
     const ExportRun run =
         RunExport({"--texture-root", images.string(), model.string(), temp.File("spider.obj")});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, IsEmpty());
+    // Every image found: what is left out is the scene's camera and light.
+    EXPECT_EQ(run.err, "orvex-obj-export: warning: " + model.string() +
+                           ": 1 camera ('Camera') left out: OBJ files hold no cameras\n"
+                           "orvex-obj-export: warning: " +
+                           model.string() +
+                           ": 1 light ('Lamp') left out: OBJ files hold no lights\n");
     EXPECT_THAT(run.out, HasSubstr(", 4 textures copied, "));
     std::set<std::string> maps;
     for (const tinyobj::material_t& material : ReadObj(temp.Path() / "spider.obj").materials) {
@@ -624,6 +627,68 @@ TEST(Program, ExitStatusReachesTheShell) {
               0);
     EXPECT_THAT(ReadFile(temp.Path() / "out.txt"), HasSubstr("error: cannot read"));
 }
+
+// --scale past what six decimals and a double's digits hold, on two
+// triangles whose corners (10, 0, 0) and (10.000004, 0, 0) differ in the
+// sixth decimal: the positions that become one are warned of, a coordinate
+// past 1e15 is refused.
+struct ScaleCase {
+    const char* name;
+    const char* scale;
+    int status;
+    // The line on stderr; empty for none.
+    std::string err;
+};
+
+void PrintTo(const ScaleCase& scaleCase, std::ostream* os) {
+    *os << scaleCase.name;
+}
+
+class ScaleBeyondPrecision : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ScaleBeyondPrecision, IsWarnedOfOrRefused) {
+    const ScaleCase& param = GetParam();
+    TempDir temp;
+    const std::string model = temp.File("model.obj");
+    WriteFile(model, "v 10 0 0\nv 10.000004 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 4\nf 2 3 4\n");
+    const ExportRun run = RunExport({"--scale", param.scale, model, temp.File("out.obj")});
+    EXPECT_EQ(run.status, param.status) << run.err;
+    std::string expected = param.err.empty() ? "" : "orvex-obj-export: " + param.err + "\n";
+    const std::size_t at = expected.find("@MODEL@");
+    if (at != std::string::npos) {
+        expected.replace(at, 7, model);
+    }
+    EXPECT_EQ(run.err, expected);
+    if (run.status == 0) {
+        // The file holds each distinct position once.
+        const ObjContent obj = ReadObj(temp.Path() / "out.obj");
+        std::set<std::array<double, 3>> positions;
+        for (std::size_t i = 0; i + 2 < obj.attrib.vertices.size(); i += 3) {
+            positions.insert(
+                {obj.attrib.vertices[i], obj.attrib.vertices[i + 1], obj.attrib.vertices[i + 2]});
+        }
+        EXPECT_EQ(positions.size(), obj.attrib.vertices.size() / 3);
+    } else {
+        EXPECT_FALSE(fs::exists(temp.Path() / "out.obj"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ExportOptions, ScaleBeyondPrecision,
+    ::testing::Values(
+        ScaleCase{"WithinPrecision", "2", 0, ""},
+        ScaleCase{"TwoPositionsBecomeOne", "0.1", 0,
+                  "warning: @MODEL@: --scale 0.1 writes 4 distinct positions as 3: OBJ files "
+                  "hold six decimals, and vertices that differ less become one"},
+        ScaleCase{"EveryCoordinateZero", "1e-300", 0,
+                  "warning: @MODEL@: --scale 1e-300 writes every coordinate as 0 (4 distinct "
+                  "positions become one): OBJ files hold six decimals"},
+        ScaleCase{"JustWithinTheDigitsOfADouble", "9e13", 0, ""},
+        ScaleCase{"PastTheDigitsOfADouble", "1e15", 2,
+                  "error: --scale 1e+15 takes a coordinate of the model to 1e+16, past 1e15, "
+                  "where a double has no digits left for the decimals written; choose a "
+                  "smaller factor"}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvex_test

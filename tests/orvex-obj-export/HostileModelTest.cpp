@@ -482,8 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "not reading '@T@/model/model.mtl': it is not a regular file",
                      {"out/model.obj"},
                      {}},
-        // assimp takes the name from the model's folder: from elsewhere it
-        // finds nothing, from the model's folder it asks for /etc/passwd.
+        // assimp takes the name from the model's folder, which it is given
+        // by its absolute path from every working folder: it finds nothing.
         HostileModel{
             "MtllibAbsolutePathToPasswd",
             {File("model.obj", "mtllib /etc/passwd\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n")},
@@ -499,7 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
             "model.obj",
             {},
             0,
-            "not reading '/etc/passwd': it lies outside the model's folder '@T@/model'",
+            "Unable to locate material file /etc/passwd",
             {"out/model.obj"},
             {},
             "out/model.obj",
@@ -514,6 +514,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "'@T@/outside/secret.txt'): it lies outside the model's folder '@T@/model'",
                      {"out/model.obj"},
                      {}},
+        // Models of points or lines alone, which OBJ faces can't hold, get
+        // the program's own sentence from every reader, a point cloud that
+        // assimp's validation refuses among them.
+        HostileModel{"PointCloudPly",
+                     {File("model.ply", "ply\nformat ascii 1.0\nelement vertex 3\n"
+                                        "property float x\nproperty float y\nproperty float z\n"
+                                        "end_header\n0 0 0\n1 0 0\n0 1 0\n")},
+                     "model.ply",
+                     {},
+                     1,
+                     "error: cannot export '@T@/model/model.ply': it holds nothing but 3 points "
+                     "and lines: OBJ faces need three corners or more\n",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"PointsOnlyObj",
+                     {File("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\np 1 2 3\n")},
+                     "model.obj",
+                     {},
+                     1,
+                     "error: cannot export '@T@/model/model.obj': it holds nothing but ",
+                     {},
+                     {"out/model.obj"}},
+        HostileModel{"LinesOnlyObj",
+                     {File("model.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nl 1 2 3\n")},
+                     "model.obj",
+                     {},
+                     1,
+                     "error: cannot export '@T@/model/model.obj': it holds nothing but ",
+                     {},
+                     {"out/model.obj"}},
         HostileModel{"ModelIsAFifo",
                      {Fifo("model.obj")},
                      "model.obj",
@@ -522,13 +552,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "cannot read '@T@/model/model.obj': it is not a regular file",
                      {},
                      {"out/model.obj"}},
-        // From its own folder, assimp opens the URI as it is.
+        // From its own folder too, assimp takes the URI from the model's
+        // folder, where there is no such file.
         HostileModel{"GltfBufferUriIsPasswd",
                      {Gltf("wood.png", "/etc/passwd"), File("wood.png", pngImage)},
                      "model.gltf",
                      {},
                      1,
-                     "not reading '/etc/passwd': it lies outside the model's folder '@T@/model'",
+                     "GLTF: could not open referenced file \"/etc/passwd\"",
                      {},
                      {"out/model.obj", "out/model"},
                      "out/model.obj",
@@ -936,6 +967,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HostileModel>& info) {
         return std::string(info.param.name);
     });
+
+// What a model reads, and so its warnings and exit status, is the same from
+// every working folder: the names assimp probes relative to it (a scene's
+// object files, an Ogre material library) are taken from the model's
+// folder. Each row runs under --strict from the model's folder, from a
+// folder of its own that holds a decoy of the probed name, and from "/".
+struct WorkingFolderCase {
+    const char* name;
+    // Below assimp-testmodels.
+    std::string model;
+    // A name the model probes; the decoy holds no such file's content.
+    std::string probed;
+};
+
+void PrintTo(const WorkingFolderCase& model, std::ostream* os) {
+    *os << model.name;
+}
+
+class WorkingFolder : public ::testing::TestWithParam<WorkingFolderCase> {};
+
+TEST_P(WorkingFolder, GivesTheSameWarningsAndStatus) {
+    const WorkingFolderCase& param = GetParam();
+    const fs::path model = TestModel(param.model);
+    TempDir temp;
+    const fs::path root = fs::canonical(temp.Path());
+    fs::create_directories(root / "work");
+    WriteFile(root / "work" / param.probed, "decoy\n");
+    const std::vector<std::string> arguments{"--strict", model.string(),
+                                             (root / "out.obj").string()};
+    const ExportRun fromModelFolder = RunInFolder(model.parent_path(), arguments, root);
+    EXPECT_THAT(fromModelFolder.err, Not(HasSubstr("not reading")));
+    for (const fs::path& folder : {root / "work", fs::path("/")}) {
+        const ExportRun run = RunInFolder(folder, arguments, root);
+        EXPECT_EQ(run.status, fromModelFolder.status) << folder << "\n" << run.err;
+        EXPECT_EQ(run.err, fromModelFolder.err) << folder;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, WorkingFolder,
+                         ::testing::Values(WorkingFolderCase{"LightWaveSceneObjects",
+                                                             "LWS/move_x.lws", "simple_cube.lwo"},
+                                           WorkingFolderCase{"OgreMaterialLibrary",
+                                                             "Ogre/TheThing/Mesh.mesh.xml",
+                                                             "BlockMat.material"}),
+                         [](const ::testing::TestParamInfo<WorkingFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace orvex_test

@@ -2,14 +2,20 @@
 // built here vertex by vertex.
 #include "conversion/PolygonIndex.h"
 
+#include "conversion/VertexValues.h"
+
 #include <assimp/mesh.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <map>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace orvex_test {
@@ -41,6 +47,12 @@ aiVector3D* Copy(const std::vector<aiVector3D>& values) {
     return copy;
 }
 
+// The mesh's vertices as written under no transform, its first channel's
+// texture coordinates with them.
+PolygonIndex IndexOf(const aiMesh& mesh) {
+    return PolygonIndex::Of(orvex_export::VertexValues(mesh, aiMatrix4x4t<double>(), 0));
+}
+
 std::vector<std::uint32_t> SourceVertices(const PolygonIndex& index) {
     std::vector<std::uint32_t> sources;
     for (std::uint32_t i = 0; i < index.VertexCount(); ++i) {
@@ -62,7 +74,7 @@ std::vector<std::uint32_t> GroupVertices(const PolygonIndex& index, unsigned mes
 TEST(PolygonIndex, DistinctVerticesAllInUseKeepTheirNumbers) {
     const auto mesh =
         MeshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{0, 1, 2, 3}, {1, 4, 2}});
-    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    const PolygonIndex index = IndexOf(*mesh);
     EXPECT_TRUE(index.KeepsNumbers());
     EXPECT_EQ(index.VertexCount(), 5u);
     EXPECT_THAT(SourceVertices(index), ElementsAre(0, 1, 2, 3, 4));
@@ -76,14 +88,15 @@ TEST(PolygonIndex, RepeatedVerticesAreWrittenOnceInTheModelsOrder) {
     const auto mesh = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}},
                              {{5, 4, 3}, {0, 1, 2}});
     mesh->mNormals = Copy(std::vector<aiVector3D>(6, {0, 0, 1}));
-    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    const PolygonIndex index = IndexOf(*mesh);
     EXPECT_FALSE(index.KeepsNumbers());
     EXPECT_THAT(SourceVertices(index), ElementsAre(0, 1, 2, 5));
     EXPECT_THAT(GroupVertices(index, 6), ElementsAre(0, 1, 2, 2, 1, 3));
 }
 
 // What two vertices may differ in; each row's two vertices must stay apart
-// (or, where apart is false, are written alike and become one).
+// (or, where apart is false, are written alike and become one). Written
+// alike means alike in six decimals, as the plug-in prints them.
 struct VertexPair {
     const char* name;
     aiVector3D first;
@@ -99,7 +112,7 @@ void PrintTo(const VertexPair& pair, std::ostream* os) {
 
 class VertexIdentity : public ::testing::TestWithParam<VertexPair> {};
 
-TEST_P(VertexIdentity, GoesByEveryBitThatIsWritten) {
+TEST_P(VertexIdentity, GoesByTheWrittenText) {
     const VertexPair& pair = GetParam();
     auto mesh = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
                        {{0, 1, 2}, {3, 4, 5}});
@@ -131,7 +144,7 @@ TEST_P(VertexIdentity, GoesByEveryBitThatIsWritten) {
         mesh->mNumUVComponents[0] = 3;
         break;
     }
-    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    const PolygonIndex index = IndexOf(*mesh);
     EXPECT_EQ(index.VertexCount(), pair.apart ? 4u : 3u);
     EXPECT_EQ(index.GroupVertex(3), pair.apart ? 3u : 0u);
     EXPECT_EQ(index.GroupVertex(4), 1u);
@@ -144,21 +157,68 @@ INSTANTIATE_TEST_SUITE_P(
     Streams, VertexIdentity,
     ::testing::Values(
         VertexPair{"SamePosition", {0, 0, 0}, {0, 0, 0}, VertexPair::Position, false},
+        VertexPair{"PositionsOneUlpApartWrittenAlike",
+                   {0, 0, 1},
+                   {0, 0, oneUlpAboveOne},
+                   VertexPair::Position,
+                   false},
         VertexPair{
-            "PositionOneUlpApart", {0, 0, 1}, {0, 0, oneUlpAboveOne}, VertexPair::Position, true},
-        VertexPair{"NegativeZeroPosition", {0, 0, 0}, {0, -0.0f, 0}, VertexPair::Position, true},
+            "PositionsAMillionthApart", {0, 0, 1}, {0, 0, 1.000001f}, VertexPair::Position, true},
+        // 1/128 is 0.0078125 exactly: a tie, written 0.007812 (to even).
+        VertexPair{
+            "TieRoundedToEven", {0, 0, 0.0078125f}, {0, 0, 0.007812f}, VertexPair::Position, false},
+        VertexPair{"TieApartFromTheOddNeighbour",
+                   {0, 0, 0.0078125f},
+                   {0, 0, 0.007813f},
+                   VertexPair::Position,
+                   true},
+        // Positions go through the transform, which writes -0 as 0.
+        VertexPair{"NegativeZeroPositionWrittenAsZero",
+                   {0, 0, 0},
+                   {0, -0.0f, 0},
+                   VertexPair::Position,
+                   false},
+        VertexPair{"SmallNegativePositionWrittenAsNegativeZero",
+                   {0, 0, 0},
+                   {0, -1e-7f, 0},
+                   VertexPair::Position,
+                   true},
         VertexPair{
             "NanVertexStaysApartFromFiniteOne", {0, 0, 0}, {0, 0, nan}, VertexPair::Position, true},
         VertexPair{"TwoNanVerticesAlike", {0, 0, nan}, {0, 0, nan}, VertexPair::Position, false},
-        VertexPair{
-            "NormalOneUlpApart", {0, 0, 1}, {0, 0, oneUlpAboveOne}, VertexPair::Normal, true},
+        VertexPair{"NanOfTheOtherSignApart", {0, 0, nan}, {0, 0, -nan}, VertexPair::Position, true},
+        VertexPair{"HugePositionsOneUlpApart",
+                   {0, 0, 1e30f},
+                   {0, 0, std::nextafter(1e30f, 2e30f)},
+                   VertexPair::Position,
+                   true},
+        VertexPair{"NormalsOneUlpApartWrittenAlike",
+                   {0, 0, 1},
+                   {0, 0, oneUlpAboveOne},
+                   VertexPair::Normal,
+                   false},
+        // Normals are written as the model has them: -0 stays "-0.000000".
+        VertexPair{"NegativeZeroNormal", {0, 0, 1}, {0, -0.0f, 1}, VertexPair::Normal, true},
+        VertexPair{"NegativeZeroAndSmallNegativeNormalAlike",
+                   {0, -0.0f, 1},
+                   {0, -1e-9f, 1},
+                   VertexPair::Normal,
+                   false},
         VertexPair{"TextureCoordinateApart",
                    {0.25f, 0.5f, 0},
                    {0.25f, 0.75f, 0},
                    VertexPair::FirstUv,
                    true},
-        VertexPair{
-            "SecondChannelApart", {0.25f, 0.5f, 0}, {0.5f, 0.5f, 0}, VertexPair::SecondUv, true},
+        VertexPair{"TextureCoordinatesAlikeToSixDecimals",
+                   {0.25f, 0.5f, 0},
+                   {0.25f, 0.5000001f, 0},
+                   VertexPair::FirstUv,
+                   false},
+        VertexPair{"UnwrittenSecondChannel",
+                   {0.25f, 0.5f, 0},
+                   {0.5f, 0.5f, 0},
+                   VertexPair::SecondUv,
+                   false},
         VertexPair{"UnwrittenWOfATwoDimensionalChannel",
                    {0.25f, 0.5f, 0},
                    {0.25f, 0.5f, 7},
@@ -171,10 +231,87 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const ::testing::TestParamInfo<VertexPair>& info) { return std::string(info.param.name); });
 
+// Long meshes, where the proof that no vertex repeats hashes and sorts them
+// all: a repeat far into the array is still found, and one that only the
+// transform makes (a scale that leaves nothing past the sixth decimal) too.
+TEST(PolygonIndex, RepeatsFarIntoALongMeshAreFound) {
+    std::vector<aiVector3D> positions;
+    std::vector<std::vector<unsigned>> faces;
+    for (unsigned v = 0; v < 3000; ++v) {
+        positions.push_back({static_cast<float>(v), static_cast<float>(v % 7), 0});
+    }
+    for (unsigned v = 0; v + 2 < 3000; v += 3) {
+        faces.push_back({v, v + 1, v + 2});
+    }
+    const auto distinct = MeshOf(positions, faces);
+    EXPECT_TRUE(IndexOf(*distinct).KeepsNumbers());
+
+    positions[2999].x = std::nextafter(positions[5].x, 10.0f);
+    positions[2999].y = positions[5].y;
+    const auto repeated = MeshOf(positions, faces);
+    const PolygonIndex index = IndexOf(*repeated);
+    EXPECT_EQ(index.VertexCount(), 2999u);
+    EXPECT_EQ(index.GroupVertex(2999), 5u);
+
+    aiMatrix4x4t<double> tiny;
+    aiMatrix4x4t<double>::Scaling(aiVector3t<double>(1e-10), tiny);
+    const PolygonIndex collapsed = PolygonIndex::Of(orvex_export::VertexValues(*distinct, tiny, 0));
+    EXPECT_EQ(collapsed.VertexCount(), 1u);
+    EXPECT_EQ(collapsed.GroupVertex(2998), 0u);
+}
+
+// The numbers against a numbering of our own by the "%f" texts of each
+// vertex's v, vn and vt lines, in the order the vertices first appear, on
+// random meshes: all distinct (the proof's path), repeated bit for bit
+// (meshoptimizer's), and alike only in the written text (both remaps).
+TEST(PolygonIndex, NumbersFollowTheWrittenTextOnRandomMeshes) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(0, 3);
+    std::uniform_int_distribution<int> wobble(0, 2);
+    for (int round = 0; round < 30; ++round) {
+        const unsigned vertexCount = 3 * (1 + round * 40);
+        std::vector<aiVector3D> positions;
+        std::vector<aiVector3D> normals;
+        for (unsigned v = 0; v < vertexCount; ++v) {
+            // Rounds 0 to 9 draw from a wide range (mostly distinct), the
+            // others from a few values, nudged below the sixth decimal.
+            const float scale = round < 10 ? 1000.0f : 1.0f;
+            const float nudge = round >= 20 ? 1e-8f * static_cast<float>(wobble(random)) : 0.0f;
+            positions.push_back({static_cast<float>(coordinate(random)) * scale +
+                                     static_cast<float>(random() % 1000) * (round < 10),
+                                 static_cast<float>(coordinate(random)) + nudge,
+                                 static_cast<float>(coordinate(random))});
+            normals.push_back({0, 0, wobble(random) == 0 ? -0.0f : 0.0f});
+        }
+        std::vector<std::vector<unsigned>> faces;
+        for (unsigned v = 0; v + 2 < vertexCount; v += 3) {
+            faces.push_back({v, v + 1, v + 2});
+        }
+        auto mesh = MeshOf(positions, faces);
+        mesh->mNormals = Copy(normals);
+        const PolygonIndex index = IndexOf(*mesh);
+
+        std::map<std::string, std::uint32_t> numberOfText;
+        for (unsigned v = 0; v < vertexCount; ++v) {
+            char text[200];
+            // Positions are written through the transform, which makes -0
+            // into 0; normals as they are.
+            std::snprintf(text, sizeof text, "%f %f %f|%f %f %f", positions[v].x + 0.0,
+                          positions[v].y + 0.0, positions[v].z + 0.0,
+                          static_cast<double>(normals[v].x), static_cast<double>(normals[v].y),
+                          static_cast<double>(normals[v].z));
+            const auto [entry, added] =
+                numberOfText.emplace(text, static_cast<std::uint32_t>(numberOfText.size()));
+            ASSERT_EQ(index.GroupVertex(v), entry->second) << "round " << round << ", vertex " << v;
+        }
+        EXPECT_EQ(index.VertexCount(), numberOfText.size()) << "round " << round;
+    }
+}
+
 TEST(PolygonIndex, PointsLinesAndTheVerticesOnlyTheyUseAreLeftOut) {
     const auto mesh = MeshOf({{9, 9, 9}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {8, 8, 8}, {1, 1, 0}},
                              {{0}, {1, 2, 3}, {3, 4}, {1, 2, 5, 3}});
-    const PolygonIndex index = PolygonIndex::Of(*mesh);
+    const PolygonIndex index = IndexOf(*mesh);
     ASSERT_EQ(index.FaceCount(), 2u);
     EXPECT_EQ(index.MeshFace(0), 1u);
     EXPECT_EQ(index.MeshFace(1), 3u);
@@ -184,7 +321,7 @@ TEST(PolygonIndex, PointsLinesAndTheVerticesOnlyTheyUseAreLeftOut) {
 
 TEST(PolygonIndex, FaceNamingAMissingVertexIsAnError) {
     const auto mesh = MeshOf({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 1, 3}});
-    EXPECT_THROW(PolygonIndex::Of(*mesh), std::out_of_range);
+    EXPECT_THROW(IndexOf(*mesh), std::out_of_range);
 }
 
 } // namespace

@@ -381,15 +381,33 @@ TEST(SceneConverter, RepeatedCornersAreOneVertexInEveryInstance) {
     EXPECT_THAT(CornersOf(*meshes[1], 0).vertices, ElementsAre(2, 1, 0));
 }
 
-// What an OBJ file can't carry is warned of once per mesh, however many
-// nodes hold it, with a count; non-finite normals and texture coordinates
-// are written as they are and say so.
+// Gives the mesh a fourth vertex that no face uses, at (5, 5, 5) with a NaN
+// normal: the file holds nothing of it.
+void AddUnusedVertex(aiMesh& mesh) {
+    const auto grown = [](aiVector3D*& values, const aiVector3D& added) {
+        auto* copy = new aiVector3D[4]{values[0], values[1], values[2], added};
+        delete[] values;
+        values = copy;
+    };
+    grown(mesh.mVertices, {5, 5, 5});
+    grown(mesh.mNormals, {std::numeric_limits<float>::quiet_NaN(), 0, 0});
+    grown(mesh.mTextureCoords[0], {0.5f, 0.5f, 0});
+    mesh.mNumVertices = 4;
+}
+
+// What an OBJ file can't carry is warned of once per mesh and kind, however
+// many nodes hold it, with a count of what its group holds as written and
+// the group's name as the file has it; non-finite normals and texture
+// coordinates are written as they are and say so. Cameras, lights and a
+// material's further diffuse textures are warned of once per kind with
+// their names.
 TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
     aiMesh* mesh = NewMesh("Robot", {{0, 1, 2}});
-    mesh->mColors[0] = new aiColor4D[3];
-    mesh->mColors[1] = new aiColor4D[3];
+    AddUnusedVertex(*mesh);
+    mesh->mColors[0] = new aiColor4D[4];
+    mesh->mColors[1] = new aiColor4D[4];
     mesh->mNumUVComponents[1] = 2;
-    mesh->mTextureCoords[1] = new aiVector3D[3];
+    mesh->mTextureCoords[1] = new aiVector3D[4];
     mesh->mNormals[1].y = std::numeric_limits<float>::quiet_NaN();
     mesh->mNormals[2].z = std::numeric_limits<float>::infinity();
     mesh->mTextureCoords[0][0].x = std::numeric_limits<float>::quiet_NaN();
@@ -397,15 +415,37 @@ TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
     mesh->mBones = new aiBone* [2] { new aiBone, new aiBone };
     mesh->mNumAnimMeshes = 1;
     mesh->mAnimMeshes = new aiAnimMesh* [1] { new aiAnimMesh };
+    mesh->mMaterialIndex = 0;
     aiMesh* plain = NewMesh("Plain", {{0, 1, 2}});
+    // Another mesh of the same name, and one without a name: both coloured.
+    aiMesh* namesake = NewMesh("Robot", {{0, 1, 2}});
+    namesake->mColors[0] = new aiColor4D[3];
+    aiMesh* unnamed = NewMesh("", {{0, 1, 2}});
+    unnamed->mColors[0] = new aiColor4D[3];
 
     aiScene model;
-    model.mNumMeshes = 2;
-    model.mMeshes = new aiMesh* [2] { mesh, plain };
+    model.mNumMeshes = 4;
+    model.mMeshes = new aiMesh* [4] { mesh, plain, namesake, unnamed };
     model.mNumAnimations = 1;
     model.mAnimations = new aiAnimation* [1] { new aiAnimation };
+    model.mNumCameras = 2;
+    model.mCameras = new aiCamera* [2] { new aiCamera, new aiCamera };
+    model.mCameras[0]->mName = "Front";
+    model.mNumLights = 1;
+    model.mLights = new aiLight* [1] { new aiLight };
+    model.mLights[0]->mName = "Sun";
+    // Alternate skins: the first is the diffuse map, the others are left out.
+    auto* skins = new aiMaterial;
+    const aiString skinName("Skin");
+    skins->AddProperty(&skinName, AI_MATKEY_NAME);
+    for (int i = 0; i < 3; ++i) {
+        const aiString skin(("skin" + std::to_string(i) + ".bmp").c_str());
+        skins->AddProperty(&skin, AI_MATKEY_TEXTURE_DIFFUSE(i));
+    }
+    model.mNumMaterials = 1;
+    model.mMaterials = new aiMaterial* [1] { skins };
     model.mRootNode = new aiNode("root");
-    aiNode* children[] = {NewNode("", aiMatrix4x4(), {0, 1}), NewNode("", Mirror(), {0})};
+    aiNode* children[] = {NewNode("", aiMatrix4x4(), {0, 1}), NewNode("", Mirror(), {0, 2, 3})};
     model.mRootNode->addChildren(2, children);
     const std::string modelPath = "/models/robot.fbx";
     EmbeddedTextureFolder embedded{"robot", 1 << 20};
@@ -415,7 +455,7 @@ TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
     SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
                             warnings);
 
-    ASSERT_EQ(scene.meshes.size(), 3u);
+    ASSERT_EQ(scene.meshes.size(), 5u);
     struct Expected {
         const char* kind;
         const char* message;
@@ -423,27 +463,46 @@ TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
     };
     const Expected expected[] = {
         {"vertex-colors",
-         "mesh 'Robot': the colours of 3 vertices in 2 sets are left out: OBJ files hold no "
+         "group 'Robot': the colours of 3 vertices in 2 sets are left out: OBJ files hold no "
          "vertex colours",
          true},
         {"texture-coordinate-sets",
-         "mesh 'Robot': 1 texture-coordinate set beyond the one written is left out: OBJ files "
+         "group 'Robot': 1 texture-coordinate set beyond the one written is left out: OBJ files "
          "hold one set",
          true},
         {"non-finite-normals",
-         "mesh 'Robot': 2 normals have an infinite or NaN component; exported as they are", false},
+         "group 'Robot': 2 normals have an infinite or NaN component; exported as they are", false},
         {"non-finite-texture-coordinates",
-         "mesh 'Robot': 1 texture coordinate has an infinite or NaN component; exported as they "
+         "group 'Robot': 1 texture coordinate has an infinite or NaN component; exported as they "
          "are",
          false},
         {"bones",
-         "mesh 'Robot': 2 bones left out: OBJ files hold no skeleton; the mesh is exported in its "
+         "group 'Robot': 2 bones left out: OBJ files hold no skeleton; the mesh is exported in its "
          "rest pose",
          true},
         {"morph-targets",
-         "mesh 'Robot': 1 morph target left out: OBJ files hold one shape per mesh", true},
+         "group 'Robot': 1 morph target left out: OBJ files hold one shape per mesh", true},
+        // The first instance of "Robot" is written as Robot, the second as
+        // Robot:1, so its namesake is Robot:2; the unnamed mesh is the
+        // file's fifth group.
+        {"vertex-colors",
+         "group 'Robot:2': the colours of 3 vertices are left out: OBJ files hold no vertex "
+         "colours",
+         true},
+        {"vertex-colors",
+         "group 5: the colours of 3 vertices are left out: OBJ files hold no vertex colours", true},
         {"animations",
          "1 animation left out: OBJ files hold no animation; the model is exported as it stands",
+         true},
+        {"cameras", "2 cameras ('Front' and 1 more) left out: OBJ files hold no cameras", true},
+        {"lights", "1 light ('Sun') left out: OBJ files hold no lights", true},
+        {"extra-diffuse-textures",
+         "material 'Skin': 2 more diffuse textures ('skin1.bmp', 'skin2.bmp') are left out: the "
+         "MTL file carries one diffuse map",
+         true},
+        {"missing-texture",
+         "texture 'skin0.bmp' of material 'Skin' not found at '/models/skin0.bmp'; the material "
+         "is exported without it",
          true},
     };
     ASSERT_EQ(warnings.size(), std::size(expected)) << testing::PrintToString(Messages(warnings));
@@ -476,7 +535,7 @@ TEST(SceneConverter, ManyMeshesOfOneKindEndInOneCountingWarning) {
     SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
                             warnings);
     ASSERT_EQ(warnings.size(), 101u);
-    EXPECT_THAT(warnings[99].message, HasSubstr("mesh 'm99': the colours of 3 vertices"));
+    EXPECT_THAT(warnings[99].message, HasSubstr("group 'm99': the colours of 3 vertices"));
     EXPECT_EQ(warnings[100].message, "and 2 more meshes with the same warning (vertex-colors)");
     EXPECT_EQ(warnings[100].kind, "vertex-colors");
     EXPECT_TRUE(warnings[100].leftOut);

@@ -86,6 +86,55 @@ TEST_F(ConfinedIOSystemTest, AdmitsOnlyFilesBelowTheRoots) {
     EXPECT_THAT(withRoot.Roots(), ElementsAre(Path("models"), Path("textures")));
 }
 
+// A relative name is taken from the model's folder, then from the texture
+// roots, whatever the working folder holds: here a file of each name in
+// the working folder that must never be read.
+TEST_F(ConfinedIOSystemTest, RelativeNamesStartAtTheRootsNotTheWorkingFolder) {
+    WriteFile(temp.Path() / "elsewhere" / "model.obj", "decoy");
+    WriteFile(temp.Path() / "elsewhere" / "stone.png", "decoy");
+    const fs::path working = fs::current_path();
+    fs::current_path(temp.Path() / "elsewhere");
+    const ConfinedIOSystem files = Files({Path("textures")});
+    const std::string model = Verdict(files, "model.obj");
+    const std::string inSub = Verdict(files, "sub/wood.png");
+    const std::string fromRoot = Verdict(files, "stone.png");
+    const std::string missing = Verdict(files, "secret.txt");
+    const std::string outside = Verdict(files, "../elsewhere/secret.txt");
+    const bool mayList = files.MayList("sub");
+    fs::current_path(working);
+
+    EXPECT_EQ(model, Path("models/model.obj"));
+    EXPECT_EQ(inSub, Path("models/sub/wood.png"));
+    EXPECT_EQ(fromRoot, Path("textures/stone.png"));
+    EXPECT_EQ(missing, "missing");
+    EXPECT_THAT(outside, HasSubstr("refused: not reading '../elsewhere/secret.txt' (which leads "
+                                   "to '" +
+                                   Path("elsewhere/secret.txt").string() + "')"));
+    EXPECT_TRUE(mayList);
+}
+
+// The progress of readers that report none: the model's bytes read through
+// assimp's streams so far, a file it names counted too, never past all.
+TEST_F(ConfinedIOSystemTest, ReadShareCountsTheBytesReadThroughAssimpsStreams) {
+    WriteFile(temp.Path() / "models" / "model.obj", std::string(1000, 'v'));
+    ConfinedIOSystem files = Files();
+    EXPECT_EQ(files.ReadShare(), 0.0f);
+    Assimp::IOStream* model = files.Open(Path("models/model.obj").string().c_str(), "rb");
+    ASSERT_NE(model, nullptr);
+    char buffer[1000];
+    EXPECT_EQ(model->Read(buffer, 1, 250), 250u);
+    EXPECT_EQ(model->Read(buffer, 50, 5), 5u);
+    EXPECT_FLOAT_EQ(files.ReadShare(), 0.5f);
+    EXPECT_EQ(model->Read(buffer, 1, 1000), 500u);
+    files.Close(model);
+    EXPECT_FLOAT_EQ(files.ReadShare(), 1.0f);
+    Assimp::IOStream* named = files.Open(Path("models/sub/wood.png").string().c_str(), "rb");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->Read(buffer, 1, 4), 4u);
+    files.Close(named);
+    EXPECT_FLOAT_EQ(files.ReadShare(), 1.0f);
+}
+
 TEST_F(ConfinedIOSystemTest, FollowsLinksToWhereTheyLead) {
     fs::create_symlink(temp.Path() / "elsewhere" / "secret.txt",
                        temp.Path() / "models" / "secret.png");

@@ -420,13 +420,13 @@ INSTANTIATE_TEST_SUITE_P(
             "uchar blue\nelement face 1\nproperty list uchar int vertex_indices\n"
             "end_header\n0 0 0 255 0 0\n1 0 0 0 255 0\n0 1 0 0 0 255\n3 0 1 2\n",
             "vertex-colors",
-            "mesh 0: the colours of 3 vertices are left out: OBJ files hold no vertex colours", 4},
+            "group 1: the colours of 3 vertices are left out: OBJ files hold no vertex colours", 4},
         LeftOutCase{
             "ObjWithNanNormals", "nan-normals.obj",
             "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn nan nan nan\nvn 0 0 1\n"
             "f 1//1 2//2 3//1\n",
             "non-finite-normals",
-            "mesh 'defaultobject': 2 normals have an infinite or NaN component; exported as "
+            "group 'defaultobject': 2 normals have an infinite or NaN component; exported as "
             "they are",
             0},
         LeftOutCase{"MissingTexture", "textured.obj",
