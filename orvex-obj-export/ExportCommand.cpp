@@ -20,11 +20,13 @@
 #include "output/OutputPathCheck.h"
 #include "output/OutputSnapshot.h"
 #include "report/ExportReport.h"
+#include "report/FailureCause.h"
 #include "run/InterruptSignals.h"
 #include "run/InterruptibleMesh.h"
 #include "run/ProgressConsumer.h"
 #include "run/ProgressLine.h"
 #include "run/ResidentMemory.h"
+#include "run/RunDeadline.h"
 
 #include "Exception.h"
 #include "FileException.h"
@@ -45,6 +47,7 @@
 #include <iomanip>
 #include <locale>
 #include <memory>
+#include <exception>
 #include <new>
 #include <set>
 #include <sstream>
@@ -84,6 +87,24 @@ struct RunState {
     std::shared_ptr<ConfinedIOSystem> files;
     // Set when the report's path is refused: nothing is written there.
     bool reportRefused = false;
+    // Whether --timeout had passed when an error ended the export.
+    bool deadlinePassed = false;
+};
+
+// Notes, as an error leaves the export, whether --timeout had passed by
+// then; the deadline goes with the reader, which this must not outlive.
+class DeadlineNote {
+public:
+    explicit DeadlineNote(RunState& run) : run_(run), exceptions_(std::uncaught_exceptions()) {}
+    ~DeadlineNote() {
+        if (std::uncaught_exceptions() > exceptions_) {
+            run_.deadlinePassed = RunDeadline::Passed();
+        }
+    }
+
+private:
+    RunState& run_;
+    int exceptions_;
 };
 
 // Refuses a report that would replace the model, a file it read or one the
@@ -242,6 +263,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
         }
     };
     ModelReader reader(files);
+    const DeadlineNote deadlineNote(run);
     if (line.Shown()) {
         const std::string name = Printable(Utf8FromPath(commandLine.input.filename()));
         reader.SetProgressListener([&line, name](float fraction) {
@@ -396,52 +418,33 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         }
     }
 
-    // Each of these names the file concerned: the host's and Boost's
-    // exceptions carry the path, ModelError and OutputError are made with it.
-    // Output errors (the plug-in's FileException, Boost's errors while the
-    // files are written) are the ones worth trying again.
     RunState run(commandLine);
-    std::string reason;
-    bool outputSide = false;
+    FailureCause cause;
     try {
         Export(commandLine, out, err, showProgress && !commandLine.quiet ? &err : nullptr, ending,
                run);
         return run.report.exitCode;
-    } catch (const ModelError& error) {
-        reason = error.what();
-    } catch (const OutputError& error) {
-        reason = error.what();
-        outputSide = true;
-    } catch (const Orvex::FileException& error) {
-        reason = error.what();
-        outputSide = true;
-    } catch (const Orvex::Exception& error) {
-        reason = error.what();
-    } catch (const fs::filesystem_error& error) {
-        reason = error.what();
-        outputSide = run.phase == RunState::Phase::Writing;
-    } catch (const std::bad_alloc&) {
-        reason = "out of memory while exporting " + Quoted(run.input);
-    } catch (const std::exception& error) {
-        reason = "cannot export " + Quoted(run.input) + ": " + error.what();
     } catch (...) {
-        reason = "cannot export " + Quoted(run.input) + ": unknown error";
+        FailureContext context;
+        context.input = run.input;
+        context.writing = run.phase == RunState::Phase::Writing;
+        context.signal = InterruptSignals::Received();
+        context.deadlinePassed = run.deadlinePassed;
+        cause = CauseOfFailure(std::current_exception(), context);
     }
     ListFilesWritten(commandLine, run);
-    int status = outputSide ? 3 : 1;
-    if (const int sig = InterruptSignals::Received()) {
-        const std::string line = InterruptedLine(run, sig);
+    if (cause.kind == FailureKind::Interrupted) {
+        const std::string line = InterruptedLine(run, InterruptSignals::Received());
         err << programName << ": " << line << "\n" << std::flush;
         run.report.status = "interrupted";
-        run.report.errorKind = "interrupted";
         run.report.errorMessage = line;
-        status = 128 + sig;
     } else {
-        err << programName << ": error: " << Printable(reason) << "\n" << std::flush;
+        err << programName << ": error: " << Printable(cause.reason) << "\n" << std::flush;
         run.report.status = "failed";
-        run.report.errorKind = outputSide ? "output" : "input";
-        run.report.errorMessage = reason;
+        run.report.errorMessage = cause.reason;
     }
+    run.report.errorKind = FailureKindName(cause.kind);
+    const int status = cause.exitStatus;
     return Finish(commandLine, run, status, out, err);
 }
 

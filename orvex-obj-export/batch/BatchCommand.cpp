@@ -1,6 +1,7 @@
 #include "batch/BatchCommand.h"
 
 #include "base/CountText.h"
+#include "base/FailureKind.h"
 #include "base/OutputError.h"
 #include "base/PathText.h"
 #include "base/Terminal.h"
@@ -155,14 +156,14 @@ struct Model {
     int exitCode = 0;
 };
 
-json FailureRecord(const ManifestEntry& entry, const std::string& kind, const std::string& message,
+json FailureRecord(const ManifestEntry& entry, FailureKind kind, const std::string& message,
                    int exitCode) {
     ExportReport report;
     report.input = Utf8FromPath(entry.input);
     report.output = Utf8FromPath(entry.output);
     report.status = "failed";
     report.exitCode = exitCode;
-    report.errorKind = kind;
+    report.errorKind = FailureKindName(kind);
     report.errorMessage = message;
     return json::parse(report.JsonLine());
 }
@@ -181,7 +182,7 @@ private:
     void SkipConverted();
     void Start(std::size_t index);
     void Finish(Model& model);
-    void Fail(Model& model, const std::string& kind, const std::string& message, int exitCode);
+    void Fail(Model& model, FailureKind kind, const std::string& message, int exitCode);
     void PassOnLog(const fs::path& log);
     std::string ProgressText() const;
     int WriteRecords(int status, int sig);
@@ -234,7 +235,7 @@ void Batch::Start(std::size_t index) {
     boost::system::error_code error;
     fs::create_directories(model.entry.output.parent_path(), error);
     if (error) {
-        Fail(model, "output",
+        Fail(model, FailureKind::Output,
              "cannot make the folder " + Quoted(model.entry.output.parent_path()) + ": " +
                  error.message(),
              3);
@@ -255,7 +256,7 @@ void Batch::Start(std::size_t index) {
         model.worker = WorkerProcess::Start(workerProgram_, arguments, WorkFile(index, ".log"));
         model.state = Model::State::Running;
     } catch (const std::exception& startError) {
-        Fail(model, "crashed",
+        Fail(model, FailureKind::Crashed,
              "cannot convert " + Quoted(model.entry.input) + ": " + startError.what(), 1);
     }
 }
@@ -271,7 +272,7 @@ void Batch::PassOnLog(const fs::path& log) {
     }
 }
 
-void Batch::Fail(Model& model, const std::string& kind, const std::string& message, int exitCode) {
+void Batch::Fail(Model& model, FailureKind kind, const std::string& message, int exitCode) {
     progress_.Clear();
     err_ << programName << ": error: " << Printable(message) << "\n" << std::flush;
     model.record = FailureRecord(model.entry, kind, message, exitCode);
@@ -292,7 +293,7 @@ void Batch::Finish(Model& model) {
     if (endedByInterrupt && (end.bySignal || !record)) {
         const std::string message = "the export of " + Quoted(model.entry.input) +
                                     " was interrupted by " + WorkerProcess::SignalName(interrupt_);
-        model.record = FailureRecord(model.entry, "interrupted", message, 128 + interrupt_);
+        model.record = FailureRecord(model.entry, FailureKind::Interrupted, message, 128 + interrupt_);
         model.record["status"] = "interrupted";
         model.exitCode = 128 + interrupt_;
         model.state = Model::State::Ended;
@@ -303,7 +304,7 @@ void Batch::Finish(Model& model) {
             end.bySignal ? "its process was ended by " + WorkerProcess::SignalName(end.code)
                          : "its process ended with status " + std::to_string(end.code) +
                                " without a complete report";
-        Fail(model, "crashed", "the export of " + Quoted(model.entry.input) + " crashed: " + what,
+        Fail(model, FailureKind::Crashed, "the export of " + Quoted(model.entry.input) + " crashed: " + what,
              1);
     } else {
         model.record = std::move(*record);
@@ -404,7 +405,7 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
         if (!model.entry.refusal.empty()) {
             // Warned of when it was listed; it fails as a model that can't
             // be read.
-            model.record = FailureRecord(model.entry, "input", model.entry.refusal, 1);
+            model.record = FailureRecord(model.entry, FailureKind::Input, model.entry.refusal, 1);
             model.exitCode = 1;
             model.state = Model::State::Ended;
             ++ended_;

@@ -28,7 +28,7 @@ public:
     // "exported", "failed" or "interrupted", with the program's exit status.
     std::string status = "failed";
     int exitCode = 1;
-    // For a failed or interrupted run: "input", "output" or "interrupted",
+    // For a failed or interrupted run: the kind's name (FailureKindName),
     // and the message printed.
     std::string errorKind;
     std::string errorMessage;
