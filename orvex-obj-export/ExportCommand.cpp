@@ -44,10 +44,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iomanip>
 #include <locale>
 #include <memory>
-#include <exception>
 #include <new>
 #include <set>
 #include <sstream>

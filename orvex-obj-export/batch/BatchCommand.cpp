@@ -293,7 +293,8 @@ void Batch::Finish(Model& model) {
     if (endedByInterrupt && (end.bySignal || !record)) {
         const std::string message = "the export of " + Quoted(model.entry.input) +
                                     " was interrupted by " + WorkerProcess::SignalName(interrupt_);
-        model.record = FailureRecord(model.entry, FailureKind::Interrupted, message, 128 + interrupt_);
+        model.record =
+            FailureRecord(model.entry, FailureKind::Interrupted, message, 128 + interrupt_);
         model.record["status"] = "interrupted";
         model.exitCode = 128 + interrupt_;
         model.state = Model::State::Ended;
@@ -304,8 +305,8 @@ void Batch::Finish(Model& model) {
             end.bySignal ? "its process was ended by " + WorkerProcess::SignalName(end.code)
                          : "its process ended with status " + std::to_string(end.code) +
                                " without a complete report";
-        Fail(model, FailureKind::Crashed, "the export of " + Quoted(model.entry.input) + " crashed: " + what,
-             1);
+        Fail(model, FailureKind::Crashed,
+             "the export of " + Quoted(model.entry.input) + " crashed: " + what, 1);
     } else {
         model.record = std::move(*record);
         model.exitCode = end.code;
