@@ -19,6 +19,7 @@
 #include "output/LeftoverFiles.h"
 #include "output/OutputPathCheck.h"
 #include "output/OutputSnapshot.h"
+#include "report/EarlierExport.h"
 #include "report/ExportReport.h"
 #include "report/FailureCause.h"
 #include "run/InterruptSignals.h"
@@ -70,10 +71,8 @@ struct RunState {
     enum class Phase { Checking, Reading, Converting, Writing };
 
     explicit RunState(const CommandLine& commandLine)
-        : input(Utf8FromPath(commandLine.input)), output(Utf8FromPath(commandLine.output)) {
-        report.input = input;
-        report.output = output;
-    }
+        : input(Utf8FromPath(commandLine.input)), output(Utf8FromPath(commandLine.output)),
+          report(ExportReport::Describing(commandLine, commandLine.input, commandLine.output)) {}
 
     // INPUT and OUTPUT as given, for messages, the report and assimp.
     const std::string input;
@@ -419,6 +418,15 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
     }
 
     RunState run(commandLine);
+    if (commandLine.skipExisting && StandingExport(commandLine.report, run.report)) {
+        if (!commandLine.quiet) {
+            out << programName << ": " << Printable(Quoted(run.input))
+                << " is exported already, with these options and versions, to "
+                << Printable(Quoted(run.output)) << "; left as it is\n"
+                << std::flush;
+        }
+        return 0;
+    }
     FailureCause cause;
     try {
         Export(commandLine, out, err, showProgress && !commandLine.quiet ? &err : nullptr, ending,

@@ -8,6 +8,7 @@
 #include "batch/BatchManifest.h"
 #include "batch/WorkerProcess.h"
 #include "output/WholeFile.h"
+#include "report/EarlierExport.h"
 #include "report/ExportReport.h"
 #include "run/InterruptSignals.h"
 #include "run/ProgressLine.h"
@@ -48,23 +49,6 @@ fs::path ReportBeside(const fs::path& output) {
     return report;
 }
 
-// The input's size and time, as a report keeps them for --skip-existing.
-struct InputStamp {
-    bool known = false;
-    std::uintmax_t bytes = 0;
-    std::int64_t modified = 0;
-};
-
-InputStamp StampOf(const fs::path& input) {
-    boost::system::error_code sizeError;
-    boost::system::error_code timeError;
-    InputStamp stamp;
-    stamp.bytes = fs::file_size(input, sizeError);
-    stamp.modified = static_cast<std::int64_t>(fs::last_write_time(input, timeError));
-    stamp.known = !sizeError && !timeError;
-    return stamp;
-}
-
 // The whole file when it is a regular file of at most limit bytes.
 std::optional<std::string> SmallFile(const fs::path& path, std::uintmax_t limit) {
     boost::system::error_code error;
@@ -91,64 +75,15 @@ std::optional<json> ReportIn(const fs::path& path) {
     return record;
 }
 
-// The options a model's export was given, as its report keeps them for
-// --skip-existing: the batch's options for every model as given, in their
-// order, without --threads, whose count leaves the files as they are.
-json ExportOptions(const std::vector<std::string>& workerOptions) {
-    json options = json::array();
-    for (std::size_t i = 0; i < workerOptions.size(); ++i) {
-        if (workerOptions[i] == "--threads") {
-            ++i;
-        } else if (workerOptions[i].compare(0, 10, "--threads=") != 0) {
-            options.push_back(workerOptions[i]);
-        }
-    }
-    return options;
-}
-
-// Whether the report beside the model's output tells of a successful export
-// of the same input with the same options, whose files are all there with
-// the sizes it lists. A report without options (an earlier version's) tells
-// of none: the model is converted again.
-bool EarlierExportStands(const ManifestEntry& entry, const InputStamp& stamp, const json& options,
-                         json& record) {
-    const std::optional<json> earlier = ReportIn(ReportBeside(entry.output));
-    if (!stamp.known || !earlier) {
-        return false;
-    }
-    const json& report = *earlier;
-    const auto field = [&report](const char* name) { return report.value(name, json()); };
-    if (field("status") != "exported" || field("exitCode") != 0 ||
-        field("input") != Utf8FromPath(entry.input) || field("inputBytes") != stamp.bytes ||
-        field("inputModified") != stamp.modified || field("options") != options ||
-        !field("files").is_array()) {
-        return false;
-    }
-    for (const json& file : report["files"]) {
-        if (!file.is_object() || !file.value("path", json()).is_string()) {
-            return false;
-        }
-        const fs::path path = PathFromUtf8(file["path"].get<std::string>());
-        boost::system::error_code error;
-        if (file.value("kind", "") == "texture-folder") {
-            if (!fs::is_directory(path, error)) {
-                return false;
-            }
-        } else if (!fs::is_regular_file(path, error) ||
-                   file.value("bytes", json()) != fs::file_size(path, error) || error) {
-            return false;
-        }
-    }
-    record = report;
-    return true;
-}
-
 // One model of the batch and what became of it.
 struct Model {
     enum class State { Waiting, Skipped, Running, Ended };
 
     ManifestEntry entry;
-    InputStamp stamp;
+    // What the model's report tells before it runs: the paths, the input's
+    // size and time, the options and settings, for --skip-existing and for
+    // the records the batch makes itself.
+    ExportReport described;
     State state = State::Waiting;
     std::optional<WorkerProcess> worker;
     // The model's report, once it is skipped or ended.
@@ -156,12 +91,9 @@ struct Model {
     int exitCode = 0;
 };
 
-json FailureRecord(const ManifestEntry& entry, FailureKind kind, const std::string& message,
-                   int exitCode) {
-    ExportReport report;
-    report.input = Utf8FromPath(entry.input);
-    report.output = Utf8FromPath(entry.output);
-    report.status = "failed";
+json FailureRecord(const Model& model, FailureKind kind, const std::string& message, int exitCode) {
+    ExportReport report = model.described;
+    report.status = kind == FailureKind::Interrupted ? "interrupted" : "failed";
     report.exitCode = exitCode;
     report.errorKind = FailureKindName(kind);
     report.errorMessage = message;
@@ -173,8 +105,7 @@ public:
     Batch(const CommandLine& commandLine, fs::path workerProgram, std::ostream& out,
           std::ostream& err, bool showProgress)
         : commandLine_(commandLine), workerProgram_(std::move(workerProgram)), out_(out), err_(err),
-          progress_(showProgress && !commandLine.quiet ? &err : nullptr),
-          options_(ExportOptions(commandLine.workerOptions)) {}
+          progress_(showProgress && !commandLine.quiet ? &err : nullptr) {}
 
     int Run(std::vector<ManifestEntry> entries);
 
@@ -193,8 +124,6 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     ProgressLine progress_;
-    // What each model's report keeps of the options (ExportOptions).
-    json options_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<Model> models_;
     fs::path workFolder_;
@@ -222,8 +151,12 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void Batch::SkipConverted() {
     for (Model& model : models_) {
-        if (model.state == Model::State::Waiting && commandLine_.skipExisting &&
-            EarlierExportStands(model.entry, model.stamp, options_, model.record)) {
+        if (model.state != Model::State::Waiting || !commandLine_.skipExisting) {
+            continue;
+        }
+        if (const std::optional<std::string> earlier =
+                StandingExport(ReportBeside(model.entry.output), model.described)) {
+            model.record = json::parse(*earlier);
             model.state = Model::State::Skipped;
             ++skipped_;
         }
@@ -275,7 +208,7 @@ void Batch::PassOnLog(const fs::path& log) {
 void Batch::Fail(Model& model, FailureKind kind, const std::string& message, int exitCode) {
     progress_.Clear();
     err_ << programName << ": error: " << Printable(message) << "\n" << std::flush;
-    model.record = FailureRecord(model.entry, kind, message, exitCode);
+    model.record = FailureRecord(model, kind, message, exitCode);
     model.exitCode = exitCode;
     model.state = Model::State::Ended;
     ++ended_;
@@ -293,9 +226,7 @@ void Batch::Finish(Model& model) {
     if (endedByInterrupt && (end.bySignal || !record)) {
         const std::string message = "the export of " + Quoted(model.entry.input) +
                                     " was interrupted by " + WorkerProcess::SignalName(interrupt_);
-        model.record =
-            FailureRecord(model.entry, FailureKind::Interrupted, message, 128 + interrupt_);
-        model.record["status"] = "interrupted";
+        model.record = FailureRecord(model, FailureKind::Interrupted, message, 128 + interrupt_);
         model.exitCode = 128 + interrupt_;
         model.state = Model::State::Ended;
         ++ended_;
@@ -314,11 +245,6 @@ void Batch::Finish(Model& model) {
         ++ended_;
         failed_ += end.code != 0 ? 1 : 0;
     }
-    if (model.stamp.known) {
-        model.record["inputBytes"] = model.stamp.bytes;
-        model.record["inputModified"] = model.stamp.modified;
-    }
-    model.record["options"] = options_;
     try {
         WriteWholeFile(ReportBeside(model.entry.output),
                        model.record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",
@@ -401,12 +327,12 @@ void Batch::PrintSummary(int sig) const {
 int Batch::Run(std::vector<ManifestEntry> entries) {
     for (ManifestEntry& entry : entries) {
         Model model;
-        model.stamp = StampOf(entry.input);
+        model.described = ExportReport::Describing(commandLine_, entry.input, entry.output);
         model.entry = std::move(entry);
         if (!model.entry.refusal.empty()) {
             // Warned of when it was listed; it fails as a model that can't
             // be read.
-            model.record = FailureRecord(model.entry, FailureKind::Input, model.entry.refusal, 1);
+            model.record = FailureRecord(model, FailureKind::Input, model.entry.refusal, 1);
             model.exitCode = 1;
             model.state = Model::State::Ended;
             ++ended_;

@@ -288,10 +288,11 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
            "with --out-dir: convert N models at once\n(default: one per core)")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_flag("--skip-existing", commandLine.skipExisting,
-                 "with --out-dir: leave out a model whose report\nbeside its OBJ file tells of "
-                 "a successful export\nof the same input (its size and time) whose\nfiles are "
-                 "all there, with their sizes");
+    app.add_flag(
+        "--skip-existing", commandLine.skipExisting,
+        "leave out a model whose report (beside its\nOBJ file; without --out-dir, the --report\n"
+        "FILE) tells of a successful export of the\nsame input (its size and time), "
+        "options and\nversions whose files are all there, with\ntheir sizes");
     app.add_option_function<std::string>(
            "--manifest-out",
            [&commandLine](const std::string& value) {
@@ -447,15 +448,19 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         if (commandLine.inputs.empty()) {
             throw UsageError("--out-dir needs at least one INPUT");
         }
-        commandLine.workerOptions = WorkerOptions(app, arguments);
     } else {
         RefuseExtras(app.remaining(), nullptr);
-        for (const char* batchOption : {"--jobs", "--skip-existing", "--manifest-out"}) {
+        for (const char* batchOption : {"--jobs", "--manifest-out"}) {
             if (app.count(batchOption) != 0) {
                 throw UsageError(std::string(batchOption) + " needs --out-dir");
             }
         }
+        // The earlier export is known by its report.
+        if (commandLine.skipExisting && commandLine.report.empty()) {
+            throw UsageError("--skip-existing needs --out-dir, or --report FILE");
+        }
     }
+    commandLine.workerOptions = WorkerOptions(app, arguments);
     if (missingPaths && commandLine.outDir.empty()) {
         throw UsageError(app.count("INPUT") == 0 ? "missing INPUT and OUTPUT.obj"
                                                  : "missing OUTPUT.obj");

@@ -57,10 +57,13 @@ struct CommandLine {
     std::vector<boost::filesystem::path> inputs;
     // Models converted at once; unset: one per core.
     std::optional<unsigned> jobs;
+    // Without --out-dir: when the --report FILE tells of an export that
+    // stands (StandingExport), convert nothing.
     bool skipExisting = false;
     // Where the manifest goes instead of converting; empty: convert.
     boost::filesystem::path manifestOut;
-    // The options each model's export is given: every option of the
+    // The options each model's export is given (in batch mode), or this
+    // export was (as its report records them): every option of the
     // arguments but the batch's own (--out-dir, --jobs, --skip-existing,
     // --manifest-out, --report, --quiet), in the order given.
     std::vector<std::string> workerOptions;

@@ -3,14 +3,18 @@
 #include "base/ExportTotals.h"
 #include "base/ExportWarning.h"
 #include "output/WrittenFiles.h"
+#include "report/ExportSettings.h"
 
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvex_export {
+
+struct CommandLine;
 
 // What one run did, for programs: the record --report writes, one JSON
 // object on one line, so that a batch can gather one line per model (JSON
@@ -42,6 +46,22 @@ public:
     double writeSeconds = 0;
     double totalSeconds = 0;
     std::uint64_t peakMemoryBytes = 0;
+    // The input's size and modification time (seconds since the epoch), when
+    // they could be read.
+    std::optional<std::uint64_t> inputBytes;
+    std::optional<std::int64_t> inputModified;
+    // The options the export was given, as given and in their order, but
+    // for the report's own, --quiet and --threads.
+    std::vector<std::string> options;
+    ExportSettings settings;
+    MakerVersions versions = MakerVersions::OfThisProgram();
+
+    // The report of an export of input to output as commandLine asks, before
+    // it runs: the paths, the input's size and time, the options (but
+    // --threads, whose count leaves the files as they are) and the settings.
+    static ExportReport Describing(const CommandLine& commandLine,
+                                   const boost::filesystem::path& input,
+                                   const boost::filesystem::path& output);
 
     // The sum of the sizes of the files listed.
     std::uint64_t BytesWritten() const;

@@ -464,6 +464,15 @@ TEST(BatchTest, SkipExistingConvertsAgainWhenTheOptionsChanged) {
         {{"--scale", "10"}, false, {"--scale", "10"}},
         {{"--scale", "10", "--threads", "2"}, true, {"--scale", "10"}},
         {{"--threads=3", "--scale", "10"}, true, {"--scale", "10"}},
+        // By value: the same scale written otherwise, the axes the model
+        // keeps anyway, and limits that leave the files as they are.
+        {{"--scale=10.0", "--timeout", "600"}, true, {"--scale", "10"}},
+        {{"--scale", "1e1", "--up-axis", "Y", "--forward-axis", "-z"}, true, {"--scale", "10"}},
+        {{"--scale", "10", "--up-axis", "Z"}, false, {"--scale", "10", "--up-axis", "Z"}},
+        // --up-axis Z alone gives X forward.
+        {{"--scale", "10", "--forward-axis", "X", "--up-axis", "z"},
+         true,
+         {"--scale", "10", "--up-axis", "Z"}},
         {{"--scale", "10", "--triangulate"}, false, {"--scale", "10", "--triangulate"}},
         {{}, false, {}},
     };
@@ -484,6 +493,55 @@ TEST(BatchTest, SkipExistingConvertsAgainWhenTheOptionsChanged) {
         }
     }
     EXPECT_EQ(ReadFile(out / "cube.obj"), unscaled) << "not converted again without --scale";
+}
+
+// Reports of another release, or of one that kept no settings, are not
+// trusted: an upgrade of the program, the plug-in or assimp converts every
+// model again, in the batch and in a single export given its report.
+TEST(BatchTest, SkipExistingConvertsAgainAfterAnUpgrade) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "cube.ply");
+    const fs::path reportFile = out / "cube.obj.report.json";
+    const auto batch = [&] {
+        Program program(temp.Path(), {"--out-dir", out.string(), "--skip-existing", in.string()});
+        EXPECT_EQ(program.Wait(), 0) << program.Err();
+        return program.Out();
+    };
+    ASSERT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+    const json first = json::parse(ReadFile(reportFile));
+    ASSERT_TRUE(first.contains("versions"));
+    EXPECT_EQ(first["versions"].size(), 3u);
+    for (const auto& [version, value] : first["versions"].items()) {
+        EXPECT_FALSE(value.get<std::string>().empty()) << version;
+    }
+    ASSERT_THAT(batch(), HasSubstr("0 converted, 1 skipped"));
+
+    const std::vector<std::string> edits = {"orvex-obj-export", "orvex_obj_consumer", "assimp",
+                                            "no settings"};
+    for (const std::string& edit : edits) {
+        SCOPED_TRACE(edit);
+        json earlier = json::parse(ReadFile(reportFile));
+        if (edit == "no settings") {
+            earlier.erase("settings");
+        } else {
+            earlier["versions"][edit] = "0.0.1";
+        }
+        WriteFile(reportFile, earlier.dump() + "\n");
+        const std::string single = (out / "single.obj.report.json").string();
+        WriteFile(single, earlier.dump() + "\n");
+        EXPECT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+        const ExportRun run = RunExport({"--skip-existing", "--report", single,
+                                         (in / "cube.ply").string(), (out / "cube.obj").string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.out, HasSubstr("exported"));
+        EXPECT_THAT(run.out, Not(HasSubstr("left as it is")));
+        const ExportRun again =
+            RunExport({"--skip-existing", "--report", single, (in / "cube.ply").string(),
+                       (out / "cube.obj").string()});
+        EXPECT_THAT(again.out, HasSubstr("left as it is"));
+    }
 }
 
 // On a pseudo-terminal a line counts the models done and failed while a
