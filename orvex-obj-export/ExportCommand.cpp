@@ -159,7 +159,7 @@ void PrintSummary(const RunState& run, std::ostream& out) {
 // for why they stay.
 void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState& run) {
     const std::vector<fs::path> leftovers =
-        LeftoverTemporaryFiles(fs::absolute(commandLine.output));
+        LeftoverTemporaryFiles(fs::absolute(commandLine.output), commandLine.perPart);
     const std::size_t shown = std::min<std::size_t>(leftovers.size(), 5);
     for (std::size_t i = 0; i < shown; ++i) {
         const std::string warning =

@@ -495,6 +495,49 @@ TEST(BatchTest, SkipExistingConvertsAgainWhenTheOptionsChanged) {
     EXPECT_EQ(ReadFile(out / "cube.obj"), unscaled) << "not converted again without --scale";
 }
 
+// Models whose names share a prefix, converted at once: the leftover
+// warning once told the user to remove the live temporary file of another
+// model's export. Each model's warning names its own temporaries only.
+TEST(BatchTest, ModelsSharingAPrefixNameOnlyTheirOwnLeftovers) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    for (const char* name : {"cube.ply", "cube2.ply", "cube_wheel.ply"}) {
+        Copy("PLY/cube.ply", in / name);
+    }
+    // What exports of cube2 and cube_wheel running at this moment (or
+    // killed earlier) have beside their outputs.
+    const std::map<std::string, std::vector<std::string>> temporaries = {
+        {"cube.obj", {}},
+        {"cube2.obj",
+         {"cube2.mtl.orvex-tmp-00000000000000aa", "cube2.obj.orvex-tmp-00000000000000aa"}},
+        {"cube_wheel.obj", {"cube_wheel.obj.orvex-tmp-00000000000000bb"}}};
+    fs::create_directories(out);
+    for (const auto& [output, files] : temporaries) {
+        for (const std::string& file : files) {
+            WriteFile(out / file, "v 0 0 0\n");
+        }
+    }
+    Program batch(temp.Path(), {"--out-dir", out.string(), "--jobs", "3", in.string()});
+    ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+    for (const auto& [output, files] : temporaries) {
+        SCOPED_TRACE(output);
+        const json report = json::parse(ReadFile(out / (output + ".report.json")));
+        std::vector<std::string> named;
+        for (const json& warning : report["warnings"]) {
+            if (warning["kind"] == "leftover-file") {
+                named.push_back(fs::path(warning["path"].get<std::string>()).filename().string());
+            }
+        }
+        EXPECT_EQ(named, files);
+    }
+    for (const auto& [output, files] : temporaries) {
+        for (const std::string& file : files) {
+            EXPECT_TRUE(fs::exists(out / file)) << file << " was removed";
+        }
+    }
+}
+
 // Reports of another release, or of one that kept no settings, are not
 // trusted: an upgrade of the program, the plug-in or assimp converts every
 // model again, in the batch and in a single export given its report.
