@@ -330,10 +330,12 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
         model.described = ExportReport::Describing(commandLine_, entry.input, entry.output);
         model.entry = std::move(entry);
         if (!model.entry.refusal.empty()) {
-            // Warned of when it was listed; it fails as a model that can't
-            // be read.
-            model.record = FailureRecord(model, FailureKind::Input, model.entry.refusal, 1);
-            model.exitCode = 1;
+            // Warned of, or for a collision printed, when it was listed; it
+            // fails alone.
+            const FailureKind kind =
+                model.entry.collides ? FailureKind::Output : FailureKind::Input;
+            model.record = FailureRecord(model, kind, model.entry.refusal, FailureExitStatus(kind));
+            model.exitCode = FailureExitStatus(kind);
             model.state = Model::State::Ended;
             ++ended_;
             ++failed_;
@@ -431,11 +433,24 @@ int BatchCommand::Run(const CommandLine& commandLine, const fs::path& workerProg
     try {
         std::vector<std::string> warnings;
         std::vector<ManifestEntry> entries =
-            ListModels(commandLine.outDir, commandLine.inputs, commandLine.perPart, warnings);
+            ListModels(commandLine.outDir, commandLine.inputs, commandLine.perPart,
+                       commandLine.keepExtension, warnings);
         for (const std::string& warning : warnings) {
             err << programName << ": warning: " << Printable(warning) << "\n";
         }
+        bool collisions = false;
+        for (const ManifestEntry& entry : entries) {
+            if (entry.collides) {
+                err << programName << ": error: " << Printable(entry.refusal) << "\n";
+                collisions = true;
+            }
+        }
         if (!commandLine.manifestOut.empty()) {
+            // A manifest lists every model or none: a script converting it
+            // would miss the colliding ones without a word.
+            if (collisions) {
+                return 1;
+            }
             CheckManifestTarget(commandLine.manifestOut, entries);
             WriteWholeFile(commandLine.manifestOut, ManifestText(entries), "manifest");
             return 0;

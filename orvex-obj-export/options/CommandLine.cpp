@@ -293,6 +293,9 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
         "leave out a model whose report (beside its\nOBJ file; without --out-dir, the --report\n"
         "FILE) tells of a successful export of the\nsame input (its size and time), "
         "options and\nversions whose files are all there, with\ntheir sizes");
+    app.add_flag("--keep-extension", commandLine.keepExtension,
+                 "with --out-dir: name each output after the\nwhole input name (a.ac gives "
+                 "a.ac.obj), so\nthat models differing only in their\nextension don't collide");
     app.add_option_function<std::string>(
            "--manifest-out",
            [&commandLine](const std::string& value) {
@@ -337,7 +340,8 @@ void RefuseExtras(const std::vector<std::string>& extras,
 std::vector<std::string> WorkerOptions(const CLI::App& app,
                                        const std::vector<std::string>& arguments) {
     static const char* const batchOnly[] = {
-        "--out-dir", "--jobs", "--skip-existing", "--manifest-out", "--report", "--quiet", "-q"};
+        "--out-dir", "--jobs", "--skip-existing", "--manifest-out", "--report",
+        "--quiet",   "-q",     "--keep-extension"};
     std::vector<std::string> options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -450,7 +454,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         }
     } else {
         RefuseExtras(app.remaining(), nullptr);
-        for (const char* batchOption : {"--jobs", "--manifest-out"}) {
+        for (const char* batchOption : {"--jobs", "--manifest-out", "--keep-extension"}) {
             if (app.count(batchOption) != 0) {
                 throw UsageError(std::string(batchOption) + " needs --out-dir");
             }

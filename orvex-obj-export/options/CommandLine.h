@@ -60,6 +60,9 @@ struct CommandLine {
     // Without --out-dir: when the --report FILE tells of an export that
     // stands (StandingExport), convert nothing.
     bool skipExisting = false;
+    // Outputs named after the whole input name (a.ac gives a.ac.obj), so
+    // that models differing only in their extension don't collide.
+    bool keepExtension = false;
     // Where the manifest goes instead of converting; empty: convert.
     boost::filesystem::path manifestOut;
     // The options each model's export is given (in batch mode), or this

@@ -707,7 +707,7 @@ TEST(BatchTest, ManifestOutOverAModelIsRefused) {
 // Windows and macOS don't tell apart, and with --per-part the part files,
 // whose names start with the OBJ file's stem and "_". Both listings refuse
 // the same pairs, and list the pairs that can't collide.
-TEST(BatchTest, DerivedNameCollisionsAreRefused) {
+TEST(BatchTest, DerivedNameCollisionsFailAlone) {
     const bool haveScript = std::system("command -v assimp >/dev/null") == 0;
     struct Case {
         const char* name;
@@ -715,63 +715,137 @@ TEST(BatchTest, DerivedNameCollisionsAreRefused) {
         bool perPart;
         // Empty: listed; otherwise the reason both listings give.
         std::string refusal;
+        // Whether --keep-extension keeps them apart.
+        bool keptApart;
     };
     const Case cases[] = {
         {"a space and a _ share the MTL library",
          {"my model.obj", "my_model.obj"},
          false,
-         "would both be written to '@/out/my_model.mtl'"},
-        {"letter case only", {"A.obj", "a.gltf"}, false, "would both be written to '@/out/A.obj'"},
+         "would both be written to '@/out/my_model.mtl'",
+         false},
+        {"letter case only",
+         {"A.obj", "a.gltf"},
+         false,
+         "would both be written to '@/out/A.obj'",
+         true},
+        {"the same name, another extension",
+         {"Wuson.ac", "Wuson.acc"},
+         false,
+         "would both be written to '@/out/Wuson.obj'",
+         true},
+        {"three at once", {"x.obj", "X.ply", "x.stl"}, false, "would both be written to", true},
         {"a texture folder named as another model's OBJ file",
          {"b.obj.ply", "B.gltf"},
          false,
-         "would both be written to '@/out/B.obj'"},
+         "would both be written to '@/out/B.obj'",
+         true},
         {"a part of one named as the other's part",
          {"a.obj", "a_wheel.obj"},
          true,
-         "would both be written to part files named '@/out/a_*' (--per-part)"},
+         "would both be written to part files named '@/out/a_*' (--per-part)",
+         false},
         {"a part prefix in another letter case",
          {"A.obj", "a_wheel.obj"},
          true,
-         "would both be written to part files named '@/out/A_*' (--per-part)"},
+         "would both be written to part files named '@/out/A_*' (--per-part)",
+         false},
         {"a part's MTL library named as the other's",
          {"my.obj", "my model.obj"},
          true,
-         "would both be written to part files named '@/out/my_*' (--per-part)"},
-        {"stems that share a start but no part file", {"a.obj", "ab.obj", "b a.obj"}, true, ""},
-        {"a _ without --per-part", {"a.obj", "a_wheel.obj"}, false, ""},
-        {"a part prefix never reaches a folder below", {"x.obj", "x_dir/y.obj"}, true, ""},
+         "would both be written to part files named '@/out/my_*' (--per-part)",
+         false},
+        {"stems that share a start but no part file",
+         {"a.obj", "ab.obj", "b a.obj"},
+         true,
+         "",
+         true},
+        {"a _ without --per-part", {"a.obj", "a_wheel.obj"}, false, "", true},
+        {"a part prefix never reaches a folder below", {"x.obj", "x_dir/y.obj"}, true, "", true},
     };
+    // A model beside them that collides with none.
+    const std::string bystander = "zz.obj";
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         TempDir temp;
         const fs::path in = temp.Path() / "in";
+        // Each a model of its format, so that each converts once apart.
+        const std::map<std::string, std::string> models = {
+            {".ply", "PLY/cube.ply"},
+            {".stl", "STL/triangle.stl"},
+            {".ac", "AC/Wuson.ac"},
+            {".acc", "AC/Wuson.acc"},
+            {".gltf", "glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf"}};
         for (const std::string& file : testCase.files) {
             fs::create_directories((in / file).parent_path());
-            WriteFile(in / file, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+            const auto model = models.find(fs::path(file).extension().string());
+            if (model != models.end()) {
+                Copy(model->second, in / file);
+            } else {
+                WriteFile(in / file, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+            }
         }
+        WriteFile(in / bystander, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
         std::string refusal = testCase.refusal;
         const std::size_t at = refusal.find('@');
         if (at != std::string::npos) {
             refusal.replace(at, 1, temp.Path().string());
         }
-        std::vector<std::string> arguments = {"--out-dir", (temp.Path() / "out").string(),
-                                              in.string()};
-        if (testCase.perPart) {
-            arguments.push_back("--per-part");
-        }
-        // Converted for real, so that a collision missed shows as files.
-        Program program(temp.Path(), arguments);
-        const int status = program.Wait();
-        if (refusal.empty()) {
-            EXPECT_EQ(status, 0) << program.Err();
-            EXPECT_THAT(program.Out(),
-                        HasSubstr(std::to_string(testCase.files.size()) + " models: " +
-                                  std::to_string(testCase.files.size()) + " converted"));
-        } else {
-            EXPECT_EQ(status, 1);
-            EXPECT_THAT(program.Err(), HasSubstr(refusal));
-            EXPECT_FALSE(fs::exists(temp.Path() / "out")) << "converted though refused";
+        for (const bool keepExtension : {false, true}) {
+            SCOPED_TRACE(keepExtension ? "--keep-extension" : "");
+            const fs::path out = temp.Path() / (keepExtension ? "kept" : "out");
+            std::vector<std::string> arguments = {"--out-dir", out.string(), in.string()};
+            if (testCase.perPart) {
+                arguments.push_back("--per-part");
+            }
+            if (keepExtension) {
+                arguments.push_back("--keep-extension");
+            }
+            // Converted for real, so that a collision missed shows as files.
+            Program program(temp.Path(), arguments);
+            const int status = program.Wait();
+            const std::size_t models = testCase.files.size() + 1;
+            const std::string bystanderObj = keepExtension ? bystander + ".obj" : "zz.obj";
+            // Its report tells, with --per-part too, where its part files
+            // carry the parts' names.
+            const fs::path bystanderReport = out / (bystanderObj + ".report.json");
+            ASSERT_TRUE(fs::exists(bystanderReport)) << program.Err();
+            EXPECT_EQ(json::parse(ReadFile(bystanderReport))["status"], "exported");
+            if (refusal.empty() || (keepExtension && testCase.keptApart)) {
+                EXPECT_EQ(status, 0) << program.Err();
+                EXPECT_THAT(program.Out(), HasSubstr(std::to_string(models) + " models: " +
+                                                     std::to_string(models) + " converted"));
+                continue;
+            }
+            EXPECT_EQ(status, 3) << program.Err();
+            if (!keepExtension) {
+                EXPECT_THAT(program.Err(), HasSubstr(refusal));
+            }
+            EXPECT_THAT(program.Out(), HasSubstr(std::to_string(models) + " models: 1 converted"));
+            // Each colliding model fails alone, on one line naming every
+            // model it collides with.
+            const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+            const std::vector<std::string> lines = Lines(program.Err());
+            for (const std::string& file : testCase.files) {
+                const std::string input = (in / file).string();
+                const auto line =
+                    std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
+                        return text.find("error: cannot convert '" + input + "':") !=
+                               std::string::npos;
+                    });
+                ASSERT_NE(line, lines.end()) << file << "\n" << program.Err();
+                for (const std::string& other : testCase.files) {
+                    if (other != file) {
+                        EXPECT_THAT(*line, HasSubstr("'" + (in / other).string() + "'"));
+                    }
+                }
+                const auto record =
+                    std::find_if(records.begin(), records.end(),
+                                 [&](const json& r) { return r.value("input", "") == input; });
+                ASSERT_NE(record, records.end());
+                EXPECT_EQ((*record)["error"]["kind"], "output");
+                EXPECT_EQ((*record)["exitCode"], 3);
+            }
         }
         if (haveScript) {
             std::vector<std::string> scriptArguments;
