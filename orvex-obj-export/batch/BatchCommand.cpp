@@ -116,6 +116,9 @@ private:
     void Fail(Model& model, FailureKind kind, const std::string& message, int exitCode);
     void PassOnLog(const fs::path& log);
     std::string ProgressText() const;
+    void OpenLiveRecords();
+    void AppendRecord(const Model& model);
+    void MakeWorkFolder();
     int WriteRecords(int status, int sig);
     void PrintSummary(int sig) const;
 
@@ -127,6 +130,10 @@ private:
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<Model> models_;
     fs::path workFolder_;
+    // The records file as models end, so that a batch killed outright
+    // leaves every finished model's record; replaced whole, in the models'
+    // order, once the batch ends.
+    fs::ofstream live_;
     std::size_t ended_ = 0;
     std::size_t failed_ = 0;
     std::size_t skipped_ = 0;
@@ -159,6 +166,7 @@ void Batch::SkipConverted() {
             model.record = json::parse(*earlier);
             model.state = Model::State::Skipped;
             ++skipped_;
+            AppendRecord(model);
         }
     }
 }
@@ -213,6 +221,7 @@ void Batch::Fail(Model& model, FailureKind kind, const std::string& message, int
     model.state = Model::State::Ended;
     ++ended_;
     ++failed_;
+    AppendRecord(model);
 }
 
 void Batch::Finish(Model& model) {
@@ -236,8 +245,17 @@ void Batch::Finish(Model& model) {
             end.bySignal ? "its process was ended by " + WorkerProcess::SignalName(end.code)
                          : "its process ended with status " + std::to_string(end.code) +
                                " without a complete report";
-        Fail(model, FailureKind::Crashed,
-             "the export of " + Quoted(model.entry.input) + " crashed: " + what, 1);
+        model.record =
+            FailureRecord(model, FailureKind::Crashed,
+                          "the export of " + Quoted(model.entry.input) + " crashed: " + what, 1);
+        err_ << programName
+             << ": error: " << Printable(model.record["error"]["message"].get<std::string>())
+             << "\n"
+             << std::flush;
+        model.exitCode = 1;
+        model.state = Model::State::Ended;
+        ++ended_;
+        ++failed_;
     } else {
         model.record = std::move(*record);
         model.exitCode = end.code;
@@ -253,6 +271,60 @@ void Batch::Finish(Model& model) {
         err_ << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
         model.exitCode = std::max(model.exitCode, 3);
     }
+    AppendRecord(model);
+}
+
+std::string RecordLine(const Model& model) {
+    json record = model.record;
+    if (model.state == Model::State::Skipped) {
+        record["skipped"] = true;
+    }
+    return record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void Batch::OpenLiveRecords() {
+    const fs::path path = RecordsPath();
+    boost::system::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    // A pipe or a device gets the whole list at the end only.
+    if (commandLine_.reportToStandardOutput ||
+        (fs::exists(status) && !fs::is_regular_file(status))) {
+        return;
+    }
+    live_.open(path, std::ios::binary | std::ios::trunc);
+}
+
+void Batch::AppendRecord(const Model& model) {
+    if (live_.is_open()) {
+        live_ << RecordLine(model) << std::flush;
+    }
+}
+
+// The folder of the workers' reports and logs, inside OUT: on the disk the
+// outputs go to, and where a batch killed outright leaves it in sight. The
+// next batch into OUT removes those of batches no longer running, known by
+// the process id in their names.
+void Batch::MakeWorkFolder() {
+    const std::string prefix = ".orvex-obj-export-staging-";
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(commandLine_.outDir, error);
+         !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 ||
+            !fs::is_directory(entry->symlink_status())) {
+            continue;
+        }
+        const std::string id =
+            name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+        if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos &&
+            !WorkerProcess::Running(std::stol(id))) {
+            boost::system::error_code removeError;
+            fs::remove_all(entry->path(), removeError);
+        }
+    }
+    workFolder_ = commandLine_.outDir /
+                  fs::unique_path(prefix + std::to_string(WorkerProcess::OwnId()) + "-%%%%-%%%%");
+    fs::create_directory(workFolder_);
 }
 
 std::string Batch::ProgressText() const {
@@ -267,11 +339,7 @@ int Batch::WriteRecords(int status, int sig) {
     std::size_t converted = 0;
     for (const Model& model : models_) {
         if (model.state == Model::State::Skipped || model.state == Model::State::Ended) {
-            json record = model.record;
-            if (model.state == Model::State::Skipped) {
-                record["skipped"] = true;
-            }
-            lines += record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+            lines += RecordLine(model);
             converted += model.state == Model::State::Ended && model.exitCode == 0 ? 1 : 0;
         }
     }
@@ -291,6 +359,7 @@ int Batch::WriteRecords(int status, int sig) {
         out_ << lines << std::flush;
         return status;
     }
+    live_.close();
     try {
         WriteWholeFile(RecordsPath(), lines, "reports");
     } catch (const OutputError& error) {
@@ -343,9 +412,14 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
         models_.push_back(std::move(model));
     }
     fs::create_directories(commandLine_.outDir);
+    OpenLiveRecords();
+    for (const Model& model : models_) {
+        if (model.state == Model::State::Ended) {
+            AppendRecord(model);
+        }
+    }
     SkipConverted();
-    workFolder_ = fs::temp_directory_path() / fs::unique_path("orvex-obj-export-%%%%-%%%%-%%%%");
-    fs::create_directory(workFolder_);
+    MakeWorkFolder();
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t jobs = commandLine_.jobs.value_or(cores);

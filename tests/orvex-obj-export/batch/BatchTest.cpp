@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -98,6 +99,7 @@ public:
         return status_;
     }
     void Signal(int sig) const { kill(pid_, sig); }
+    pid_t Id() const { return pid_; }
     std::string Out() const { return ReadFile(outFile_); }
     std::string Err() const { return ReadFile(errFile_); }
 
@@ -493,6 +495,113 @@ TEST(BatchTest, SkipExistingConvertsAgainWhenTheOptionsChanged) {
         }
     }
     EXPECT_EQ(ReadFile(out / "cube.obj"), unscaled) << "not converted again without --scale";
+}
+
+// The processes whose parent is parent, by their ids, with their argv[0].
+std::map<pid_t, std::string> ChildrenOf(pid_t parent) {
+    std::map<pid_t, std::string> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: comm may hold spaces and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) {
+            std::ifstream cmdline(entry.path() / "cmdline");
+            std::string argv0;
+            std::getline(cmdline, argv0, '\0');
+            children.emplace(static_cast<pid_t>(std::stol(name)), argv0);
+        }
+    }
+    return children;
+}
+
+// A process that ran and has ended (or is a zombie, waiting for its new
+// parent to reap it).
+bool Gone(pid_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A batch killed outright (kill -9, the OOM killer) once left its workers
+// running, named "exe" in ps, its records only in a temporary file, and its
+// staging folder for good. Now the workers show as orvex-obj-export and end
+// with it, the records of the models that finished are in the JSON Lines
+// file, and the next batch into OUT removes the staging folder and converts
+// the rest.
+TEST(BatchTest, BatchKilledOutrightLeavesItsRecordsAndNoWorkers) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "1-cube.ply");
+    Copy("PLY/cube.ply", in / "2-hang.ply");
+    Copy("PLY/cube_uv.ply", in / "3-cube.ply");
+    const std::vector<std::string> arguments = {"--out-dir", out.string(), "--jobs", "2",
+                                                in.string()};
+    std::map<pid_t, std::string> workers;
+    {
+        Program batch(temp.Path(), arguments, {"ORVEX_OBJ_EXPORT_TEST_HANG=2-hang.ply"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        // The first model done, the second hanging in its worker.
+        while (fs::exists(out / "orvex-obj-export.jsonl")
+                   ? Lines(ReadFile(out / "orvex-obj-export.jsonl")).size() < 2
+                   : true) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << batch.Err();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        workers = ChildrenOf(batch.Id());
+        ASSERT_EQ(workers.size(), 1u) << "the hanging model's worker alone";
+        EXPECT_EQ(workers.begin()->second, "orvex-obj-export");
+        batch.Signal(SIGKILL);
+        EXPECT_EQ(batch.Wait(), -1);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Gone(workers.begin()->first)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker outlived its batch";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Every model that ended has its record, as it ended.
+    std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["input"], (in / "1-cube.ply").string());
+    EXPECT_EQ(records[1]["input"], (in / "3-cube.ply").string());
+    const auto staging = [&out] {
+        std::vector<std::string> folders;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+            if (entry.path().filename().string().rfind(".orvex-obj-export-staging-", 0) == 0) {
+                folders.push_back(entry.path().filename().string());
+            }
+        }
+        return folders;
+    };
+    EXPECT_EQ(staging().size(), 1u);
+
+    std::vector<std::string> again = arguments;
+    again.push_back("--skip-existing");
+    Program batch(temp.Path(), again);
+    ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+    EXPECT_THAT(batch.Out(), HasSubstr("3 models: 1 converted, 2 skipped"));
+    EXPECT_TRUE(staging().empty());
+    records = Records(out / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1]["input"], (in / "2-hang.ply").string());
+    EXPECT_EQ(records[1]["status"], "exported");
 }
 
 // Models whose names share a prefix, converted at once: the leftover
