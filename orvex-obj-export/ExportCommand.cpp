@@ -9,6 +9,7 @@
 #include "base/Terminal.h"
 #include "base/UsageError.h"
 #include "batch/BatchCommand.h"
+#include "batch/BatchSummary.h"
 #include "batch/WorkerProcess.h"
 #include "conversion/EmbeddedTextureFolder.h"
 #include "conversion/SceneConverter.h"
@@ -407,6 +408,9 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         return 0;
     }
 
+    if (!commandLine.summarize.empty()) {
+        return SummarizeBatch(commandLine, out, err);
+    }
     if (!commandLine.outDir.empty()) {
         try {
             return BatchCommand::Run(commandLine, WorkerProcess::SelfExecutable(), out, err,

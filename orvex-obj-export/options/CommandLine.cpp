@@ -293,6 +293,19 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
         "leave out a model whose report (beside its\nOBJ file; without --out-dir, the --report\n"
         "FILE) tells of a successful export of the\nsame input (its size and time), "
         "options and\nversions whose files are all there, with\ntheir sizes");
+    app.add_option_function<std::string>(
+           "--summarize",
+           [&commandLine](const std::string& value) {
+               if (value.empty()) {
+                   throw UsageError("--summarize needs a manifest");
+               }
+               commandLine.summarize = PathFromUtf8(value);
+           },
+           "gather the reports the models of MANIFEST left\nbeside their outputs into "
+           "orvex-obj-export.jsonl\n(or the --report FILE), as --out-dir writes it,\n"
+           "and convert nothing")
+        ->type_name("MANIFEST")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_flag("--keep-extension", commandLine.keepExtension,
                  "with --out-dir: name each output after the\nwhole input name (a.ac gives "
                  "a.ac.obj), so\nthat models differing only in their\nextension don't collide");
@@ -465,6 +478,12 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         }
     }
     commandLine.workerOptions = WorkerOptions(app, arguments);
+    if (!commandLine.summarize.empty()) {
+        if (!commandLine.outDir.empty() || !commandLine.input.empty()) {
+            throw UsageError("--summarize takes no INPUT, OUTPUT or --out-dir");
+        }
+        return commandLine;
+    }
     if (missingPaths && commandLine.outDir.empty()) {
         throw UsageError(app.count("INPUT") == 0 ? "missing INPUT and OUTPUT.obj"
                                                  : "missing OUTPUT.obj");

@@ -14,6 +14,7 @@ namespace orvex_export {
 // What the user asked for on the command line (UsageText lists the options):
 //   orvex-obj-export [OPTIONS] INPUT OUTPUT.obj
 //   orvex-obj-export --out-dir OUT [OPTIONS] INPUT...
+//   orvex-obj-export --summarize MANIFEST [--report FILE] [--quiet]
 //   orvex-obj-export --help | --version
 // Each path is made once from its UTF-8 argument (PathFromUtf8); text is
 // made of it again only where text is needed: in messages, in the report,
@@ -65,6 +66,9 @@ struct CommandLine {
     bool keepExtension = false;
     // Where the manifest goes instead of converting; empty: convert.
     boost::filesystem::path manifestOut;
+    // `--summarize MANIFEST`: gather the reports of a manifest's models
+    // (BatchSummary) instead of converting; empty: convert.
+    boost::filesystem::path summarize;
     // The options each model's export is given (in batch mode), or this
     // export was (as its report records them): every option of the
     // arguments but the batch's own (--out-dir, --jobs, --skip-existing,

@@ -77,9 +77,30 @@ check_run() {
     [ -f "$out/gltf/BoxTextured/CesiumLogoFlat.png" ] || fail "$name: the glTF's texture was not copied"
 }
 
-# same_outputs NAME A B: every file but the logs (which hold timings) alike.
+# records FILE: the JSON Lines records without what differs from run to run
+# (times, memory, whether a model was skipped, the run's own output folder
+# "$work/out NAME"), one a line, sorted keys.
+records() {
+    python3 -c '
+import json, re, sys
+for line in open(sys.argv[1], encoding="utf-8"):
+    record = json.loads(line)
+    for key in ("seconds", "peakMemoryBytes", "skipped"):
+        record.pop(key, None)
+    text = json.dumps(record, sort_keys=True, ensure_ascii=False)
+    print(re.sub(re.escape(sys.argv[2]) + "/out [^/\"]*", "OUT", text))' "$1" "$work"
+}
+
+# same_outputs NAME A B: every file but the logs and reports (which hold
+# timings) alike, and the records alike but for their times.
 same_outputs() {
-    diff -r -x '*.log' -- "$2" "$3" >"$work/diff" 2>&1 || fail "$1: the outputs differ: $(head -n 20 "$work/diff")"
+    diff -r -x '*.log' -x '*.report.json' -x 'orvex-obj-export.jsonl' -- "$2" "$3" >"$work/diff" 2>&1 ||
+        fail "$1: the outputs differ: $(head -n 20 "$work/diff")"
+    if [ -f "$2/orvex-obj-export.jsonl" ] || [ -f "$3/orvex-obj-export.jsonl" ]; then
+        diff <(records "$2/orvex-obj-export.jsonl") <(records "$3/orvex-obj-export.jsonl") \
+            >"$work/diff" 2>&1 ||
+            fail "$1: the records differ: $(head -n 20 "$work/diff")"
+    fi
 }
 
 # run NAME OUT_DIR COMMAND...: makes the manifest for OUT_DIR and runs
