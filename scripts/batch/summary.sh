@@ -80,6 +80,10 @@ printf '%d models: %d converted, %d failed%s\n' $((converted + failed + not_run)
     "$failed" "$([ "$not_run" -eq 0 ] || echo ", $not_run not run")"
 exporter=${ORVEX_OBJ_EXPORT:-orvex-obj-export}
 if command -v -- "$exporter" >/dev/null; then
-    "$exporter" --summarize "$manifest" --quiet || echo "$program: the reports could not be gathered" >&2
+    # Its status is the models' again, but 3 when the records can't be
+    # written.
+    gathered=0
+    "$exporter" --summarize "$manifest" --quiet || gathered=$?
+    [ "$gathered" -ne 3 ] || echo "$program: the reports could not be gathered" >&2
 fi
 exit "$worst"
