@@ -115,6 +115,7 @@ private:
     void Finish(Model& model);
     void Fail(Model& model, FailureKind kind, const std::string& message, int exitCode);
     void PassOnLog(const fs::path& log);
+    void TellOutcome(const Model& model);
     std::string ProgressText() const;
     void OpenLiveRecords();
     void AppendRecord(const Model& model);
@@ -228,8 +229,11 @@ void Batch::Finish(Model& model) {
     const std::size_t index = static_cast<std::size_t>(&model - models_.data());
     const WorkerEnd end = model.worker->Wait();
     progress_.Clear();
-    PassOnLog(WorkFile(index, ".log"));
     std::optional<json> record = ReportIn(WorkFile(index, ".json"));
+    if (end.bySignal || !record) {
+        // What a crashing process printed is in no report.
+        PassOnLog(WorkFile(index, ".log"));
+    }
     const bool endedByInterrupt =
         interrupt_ != 0 && (end.bySignal ? end.code == interrupt_ : end.code == 128 + interrupt_);
     if (endedByInterrupt && (end.bySignal || !record)) {
@@ -271,7 +275,37 @@ void Batch::Finish(Model& model) {
         err_ << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
         model.exitCode = std::max(model.exitCode, 3);
     }
+    TellOutcome(model);
     AppendRecord(model);
+}
+
+// One line for a model that failed, or (unless --quiet) that left something
+// of the model out, with its count of warnings and where its report is; the
+// warnings themselves stay in the report. A crash is told where it is
+// found, an interrupt by the summary.
+void Batch::TellOutcome(const Model& model) {
+    const json& record = model.record;
+    const json& warnings = record.value("warnings", json::array());
+    const bool leftOut = std::any_of(warnings.begin(), warnings.end(), [](const json& warning) {
+        return warning.is_object() && warning.value("leftOut", false);
+    });
+    const std::string kind = record.value("error", json::object()).value("kind", "");
+    const std::string where = "; " + Counted(warnings.size(), "warning", "warnings") + ", report " +
+                              Quoted(ReportBeside(model.entry.output));
+    if (model.exitCode != 0 && kind != "crashed" && kind != "interrupted") {
+        std::string message = record.value("error", json::object()).value("message", "");
+        if (message.empty()) {
+            message =
+                Quoted(model.entry.input) + " was exported with something left out (--strict)";
+        }
+        err_ << programName << ": error: " << Printable(message + where) << "\n" << std::flush;
+    } else if (model.exitCode == 0 && leftOut && !commandLine_.quiet) {
+        err_ << programName << ": warning: "
+             << Printable(Quoted(model.entry.input) + " was exported with something left out" +
+                          where)
+             << "\n"
+             << std::flush;
+    }
 }
 
 std::string RecordLine(const Model& model) {

@@ -604,6 +604,47 @@ TEST(BatchTest, BatchKilledOutrightLeavesItsRecordsAndNoWorkers) {
     EXPECT_EQ(records[1]["status"], "exported");
 }
 
+// A batch of many models printed every worker's warnings, hundreds of rows:
+// now one line per model that failed or left something out, with its count
+// of warnings and where its report is, and with -q the failures only; the
+// warnings stay in the reports.
+TEST(BatchTest, BatchPrintsALinePerModelThatFailedOrLeftSomethingOut) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "1-cube.ply");
+    WriteFile(in / "2-textured.obj", "mtllib 2-textured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                     "usemtl m\nf 1 2 3\n");
+    WriteFile(in / "2-textured.mtl", "newmtl m\nmap_Kd missing-a.png\nmap_bump missing-b.png\n");
+    WriteFile(in / "3-broken.ply", "ply\nformat ascii 1.0\nelement vertex banana\n");
+    const std::string leftOut = "warning: '" + (in / "2-textured.obj").string() +
+                                "' was exported with something left out; 2 warnings, report '" +
+                                (out / "2-textured.obj.report.json").string() + "'";
+    const std::string failed =
+        "; 0 warnings, report '" + (out / "3-broken.obj.report.json").string() + "'";
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "-q" : "");
+        // One at a time, so that the lines come in the models' order.
+        std::vector<std::string> arguments = {"--out-dir", out.string(), "--jobs", "1",
+                                              in.string()};
+        if (quiet) {
+            arguments.push_back("-q");
+        }
+        Program batch(temp.Path(), arguments);
+        ASSERT_EQ(batch.Wait(), 1) << batch.Err();
+        const std::vector<std::string> lines = Lines(batch.Err());
+        ASSERT_EQ(lines.size(), quiet ? 1u : 2u) << batch.Err();
+        EXPECT_THAT(lines.back(),
+                    HasSubstr("error: cannot read '" + (in / "3-broken.ply").string() + "'"));
+        EXPECT_THAT(lines.back(), HasSubstr(failed));
+        if (!quiet) {
+            EXPECT_THAT(lines.front(), HasSubstr(leftOut));
+        }
+        const json report = json::parse(ReadFile(out / "2-textured.obj.report.json"));
+        EXPECT_EQ(report["warnings"].size(), 2u);
+    }
+}
+
 // Models whose names share a prefix, converted at once: the leftover
 // warning once told the user to remove the live temporary file of another
 // model's export. Each model's warning names its own temporaries only.
