@@ -548,7 +548,7 @@ int BatchCommand::Run(const CommandLine& commandLine, const fs::path& workerProg
         }
         bool collisions = false;
         for (const ManifestEntry& entry : entries) {
-            if (entry.collides) {
+            if (entry.collides || entry.unlistable) {
                 err << programName << ": error: " << Printable(entry.refusal) << "\n";
                 collisions = true;
             }

@@ -96,7 +96,6 @@ public:
 
     void Add(const fs::path& input, const fs::path& outputWithoutExtension,
              std::vector<std::string>& warnings) {
-        RefuseUnlistable(input);
         const fs::path output = outputWithoutExtension.string() + ".obj";
         boost::system::error_code error;
         if (input == output || fs::equivalent(input, output, error)) {
@@ -105,6 +104,16 @@ public:
         }
         // A model named twice, to the same output, is listed once.
         if (!listed_.emplace(input.native(), output.native()).second) {
+            return;
+        }
+        if (Utf8FromPath(input).find_first_of("\t\n") != std::string::npos) {
+            // The model alone fails: no manifest line, and so no other route,
+            // could carry it.
+            ManifestEntry entry{input, output,
+                                "cannot convert '" + Printable(Utf8FromPath(input)) +
+                                    "': a manifest line can't hold a TAB or a newline; rename it"};
+            entry.unlistable = true;
+            entries_.push_back(std::move(entry));
             return;
         }
         if (!IsUnicodePath(input)) {

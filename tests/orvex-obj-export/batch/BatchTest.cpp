@@ -645,6 +645,26 @@ TEST(BatchTest, BatchPrintsALinePerModelThatFailedOrLeftSomethingOut) {
     }
 }
 
+// A model whose path no manifest line can carry (a TAB, a newline) once
+// refused the whole batch; it fails alone, and the rest converts.
+TEST(BatchTest, ModelWithATabOrNewlineInItsPathFailsAlone) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "cube.ply");
+    Copy("PLY/cube.ply", in / "a\tb.ply");
+    Copy("PLY/cube.ply", in / "c\nd.ply");
+    Program batch(temp.Path(), {"--out-dir", out.string(), in.string()});
+    EXPECT_EQ(batch.Wait(), 1) << batch.Err();
+    EXPECT_THAT(batch.Out(), HasSubstr("3 models: 1 converted, 0 skipped, 2 failed"));
+    EXPECT_THAT(batch.Err(), HasSubstr("a\\x09b.ply': a manifest line can't hold a TAB"));
+    EXPECT_TRUE(fs::exists(out / "cube.obj"));
+    const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0]["error"]["kind"], "input");
+    EXPECT_EQ(records[1]["error"]["kind"], "input");
+}
+
 // Models whose names share a prefix, converted at once: the leftover
 // warning once told the user to remove the live temporary file of another
 // model's export. Each model's warning names its own temporaries only.
