@@ -344,6 +344,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     embedded.Remove();
 
     ListFilesWritten(commandLine, run);
+    run.report.ChecksumFiles();
     run.report.status = "exported";
     run.report.totalSeconds = SecondsSince(run.start);
     if (!commandLine.quiet) {

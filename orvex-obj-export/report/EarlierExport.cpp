@@ -1,6 +1,7 @@
 #include "report/EarlierExport.h"
 
 #include "base/PathText.h"
+#include "report/FileChecksum.h"
 
 #include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
@@ -51,7 +52,20 @@ bool FilesStillThere(const json& files) {
                 return false;
             }
         } else if (!fs::is_regular_file(path, error) ||
-                   file.value("bytes", json()) != fs::file_size(path, error) || error) {
+                   file.value("bytes", json()) != fs::file_size(path, error) || error ||
+                   !file.value("crc32", json()).is_number_unsigned()) {
+            return false;
+        }
+    }
+    // Sizes first, for all: a file that is gone costs no reading of the
+    // others.
+    for (const json& file : files) {
+        if (file.value("kind", "") == "texture-folder") {
+            continue;
+        }
+        const std::optional<std::uint32_t> checksum =
+            FileChecksum(PathFromUtf8(file["path"].get<std::string>()));
+        if (!checksum || file["crc32"] != *checksum) {
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "base/PathText.h"
 #include "options/CommandLine.h"
 #include "output/WholeFile.h"
+#include "report/FileChecksum.h"
 
 #include <boost/filesystem/operations.hpp>
 
@@ -51,6 +52,13 @@ ExportReport ExportReport::Describing(const CommandLine& commandLine, const fs::
     return report;
 }
 
+void ExportReport::ChecksumFiles() {
+    checksums.clear();
+    for (const WrittenFile& file : files) {
+        checksums.push_back(file.kind == "texture-folder" ? std::nullopt : FileChecksum(file.path));
+    }
+}
+
 std::uint64_t ExportReport::BytesWritten() const {
     std::uint64_t bytes = 0;
     for (const WrittenFile& file : files) {
@@ -71,10 +79,14 @@ std::string ExportReport::JsonLine() const {
         record["error"] = {{"kind", errorKind}, {"message", errorMessage}};
     }
     json written = json::array();
-    for (const WrittenFile& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const WrittenFile& file = files[i];
         json entry = {{"kind", file.kind}, {"path", Utf8FromPath(file.path)}};
         if (file.kind != "texture-folder") {
             entry["bytes"] = file.bytes;
+        }
+        if (i < checksums.size() && checksums[i]) {
+            entry["crc32"] = *checksums[i];
         }
         written.push_back(entry);
     }

@@ -37,6 +37,9 @@ public:
     std::string errorKind;
     std::string errorMessage;
     std::vector<WrittenFile> files;
+    // The CRC-32 of each of files (ChecksumFiles); none for the texture
+    // folder or a file that can't be read.
+    std::vector<std::optional<std::uint32_t>> checksums;
     ExportTotals totals;
     std::uint64_t texturesMissing = 0;
     std::vector<ExportWarning> warnings;
@@ -62,6 +65,10 @@ public:
     static ExportReport Describing(const CommandLine& commandLine,
                                    const boost::filesystem::path& input,
                                    const boost::filesystem::path& output);
+
+    // Reads the files listed for their checksums, which the report then
+    // lists with them ("crc32") for --skip-existing.
+    void ChecksumFiles();
 
     // The sum of the sizes of the files listed.
     std::uint64_t BytesWritten() const;

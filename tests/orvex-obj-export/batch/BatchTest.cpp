@@ -708,6 +708,40 @@ TEST(BatchTest, ModelsSharingAPrefixNameOnlyTheirOwnLeftovers) {
     }
 }
 
+// A report is trusted only while the files it lists hold the bytes written:
+// an output edited to the same size, or a report that is no JSON, converts
+// the model again, and never stops the batch.
+TEST(BatchTest, SkipExistingConvertsAgainWhenAnOutputChangedButNotItsSize) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "cube.ply");
+    const auto batch = [&] {
+        Program program(temp.Path(), {"--out-dir", out.string(), "--skip-existing", in.string()});
+        EXPECT_EQ(program.Wait(), 0) << program.Err();
+        return program.Out();
+    };
+    ASSERT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+    const json report = json::parse(ReadFile(out / "cube.obj.report.json"));
+    for (const json& file : report["files"]) {
+        EXPECT_TRUE(file["crc32"].is_number_unsigned()) << file;
+    }
+    const std::string written = ReadFile(out / "cube.obj");
+    for (const char* edit : {"same size", "malformed report"}) {
+        SCOPED_TRACE(edit);
+        if (std::string(edit) == "same size") {
+            std::string edited = written;
+            edited[edited.size() - 2] = edited[edited.size() - 2] == '1' ? '2' : '1';
+            WriteFile(out / "cube.obj", edited);
+        } else {
+            WriteFile(out / "cube.obj.report.json", "{\"format\": \"orvex-obj-export report\", ");
+        }
+        EXPECT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+        EXPECT_EQ(ReadFile(out / "cube.obj"), written);
+        EXPECT_THAT(batch(), HasSubstr("0 converted, 1 skipped"));
+    }
+}
+
 // Reports of another release, or of one that kept no settings, are not
 // trusted: an upgrade of the program, the plug-in or assimp converts every
 // model again, in the batch and in a single export given its report.
