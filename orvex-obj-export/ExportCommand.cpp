@@ -344,7 +344,10 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     embedded.Remove();
 
     ListFilesWritten(commandLine, run);
-    run.report.ChecksumFiles();
+    if (!commandLine.report.empty() || commandLine.reportToStandardOutput) {
+        // Only a report keeps them: reading the files again costs time.
+        run.report.ChecksumFiles();
+    }
     run.report.status = "exported";
     run.report.totalSeconds = SecondsSince(run.start);
     if (!commandLine.quiet) {
