@@ -9,6 +9,7 @@
 #include "base/Terminal.h"
 #include "base/UsageError.h"
 #include "batch/BatchCommand.h"
+#include "batch/BatchSummary.h"
 #include "batch/WorkerProcess.h"
 #include "conversion/EmbeddedTextureFolder.h"
 #include "conversion/SceneConverter.h"
@@ -19,12 +20,15 @@
 #include "output/LeftoverFiles.h"
 #include "output/OutputPathCheck.h"
 #include "output/OutputSnapshot.h"
+#include "report/EarlierExport.h"
 #include "report/ExportReport.h"
+#include "report/FailureCause.h"
 #include "run/InterruptSignals.h"
 #include "run/InterruptibleMesh.h"
 #include "run/ProgressConsumer.h"
 #include "run/ProgressLine.h"
 #include "run/ResidentMemory.h"
+#include "run/RunDeadline.h"
 
 #include "Exception.h"
 #include "FileException.h"
@@ -42,6 +46,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iomanip>
 #include <locale>
 #include <memory>
@@ -67,10 +72,8 @@ struct RunState {
     enum class Phase { Checking, Reading, Converting, Writing };
 
     explicit RunState(const CommandLine& commandLine)
-        : input(Utf8FromPath(commandLine.input)), output(Utf8FromPath(commandLine.output)) {
-        report.input = input;
-        report.output = output;
-    }
+        : input(Utf8FromPath(commandLine.input)), output(Utf8FromPath(commandLine.output)),
+          report(ExportReport::Describing(commandLine, commandLine.input, commandLine.output)) {}
 
     // INPUT and OUTPUT as given, for messages, the report and assimp.
     const std::string input;
@@ -84,6 +87,24 @@ struct RunState {
     std::shared_ptr<ConfinedIOSystem> files;
     // Set when the report's path is refused: nothing is written there.
     bool reportRefused = false;
+    // Whether --timeout had passed when an error ended the export.
+    bool deadlinePassed = false;
+};
+
+// Notes, as an error leaves the export, whether --timeout had passed by
+// then; the deadline goes with the reader, which this must not outlive.
+class DeadlineNote {
+public:
+    explicit DeadlineNote(RunState& run) : run_(run), exceptions_(std::uncaught_exceptions()) {}
+    ~DeadlineNote() {
+        if (std::uncaught_exceptions() > exceptions_) {
+            run_.deadlinePassed = RunDeadline::Passed();
+        }
+    }
+
+private:
+    RunState& run_;
+    int exceptions_;
 };
 
 // Refuses a report that would replace the model, a file it read or one the
@@ -139,7 +160,7 @@ void PrintSummary(const RunState& run, std::ostream& out) {
 // for why they stay.
 void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState& run) {
     const std::vector<fs::path> leftovers =
-        LeftoverTemporaryFiles(fs::absolute(commandLine.output));
+        LeftoverTemporaryFiles(fs::absolute(commandLine.output), commandLine.perPart);
     const std::size_t shown = std::min<std::size_t>(leftovers.size(), 5);
     for (std::size_t i = 0; i < shown; ++i) {
         const std::string warning =
@@ -242,6 +263,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
         }
     };
     ModelReader reader(files);
+    const DeadlineNote deadlineNote(run);
     if (line.Shown()) {
         const std::string name = Printable(Utf8FromPath(commandLine.input.filename()));
         reader.SetProgressListener([&line, name](float fraction) {
@@ -322,6 +344,10 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     embedded.Remove();
 
     ListFilesWritten(commandLine, run);
+    if (!commandLine.report.empty() || commandLine.reportToStandardOutput) {
+        // Only a report keeps them: reading the files again costs time.
+        run.report.ChecksumFiles();
+    }
     run.report.status = "exported";
     run.report.totalSeconds = SecondsSince(run.start);
     if (!commandLine.quiet) {
@@ -386,6 +412,9 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         return 0;
     }
 
+    if (!commandLine.summarize.empty()) {
+        return SummarizeBatch(commandLine, out, err);
+    }
     if (!commandLine.outDir.empty()) {
         try {
             return BatchCommand::Run(commandLine, WorkerProcess::SelfExecutable(), out, err,
@@ -396,58 +425,42 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         }
     }
 
-    // Each of these names the file concerned: the host's and Boost's
-    // exceptions carry the path, ModelError and OutputError are made with it.
-    // Output errors (the plug-in's FileException, Boost's errors while the
-    // files are written) are the ones worth trying again.
     RunState run(commandLine);
-    std::string reason;
-    bool outputSide = false;
-    bool usage = false;
+    if (commandLine.skipExisting && StandingExport(commandLine.report, run.report)) {
+        if (!commandLine.quiet) {
+            out << programName << ": " << Printable(Quoted(run.input))
+                << " is exported already, with these options and versions, to "
+                << Printable(Quoted(run.output)) << "; left as it is\n"
+                << std::flush;
+        }
+        return 0;
+    }
+    FailureCause cause;
     try {
         Export(commandLine, out, err, showProgress && !commandLine.quiet ? &err : nullptr, ending,
                run);
         return run.report.exitCode;
-    } catch (const UsageError& error) {
-        // An option the model makes impossible (--scale past what a double
-        // holds): known only once the model is read.
-        reason = error.what();
-        usage = true;
-    } catch (const ModelError& error) {
-        reason = error.what();
-    } catch (const OutputError& error) {
-        reason = error.what();
-        outputSide = true;
-    } catch (const Orvex::FileException& error) {
-        reason = error.what();
-        outputSide = true;
-    } catch (const Orvex::Exception& error) {
-        reason = error.what();
-    } catch (const fs::filesystem_error& error) {
-        reason = error.what();
-        outputSide = run.phase == RunState::Phase::Writing;
-    } catch (const std::bad_alloc&) {
-        reason = "out of memory while exporting " + Quoted(run.input);
-    } catch (const std::exception& error) {
-        reason = "cannot export " + Quoted(run.input) + ": " + error.what();
     } catch (...) {
-        reason = "cannot export " + Quoted(run.input) + ": unknown error";
+        FailureContext context;
+        context.input = run.input;
+        context.writing = run.phase == RunState::Phase::Writing;
+        context.signal = InterruptSignals::Received();
+        context.deadlinePassed = run.deadlinePassed;
+        cause = CauseOfFailure(std::current_exception(), context);
     }
     ListFilesWritten(commandLine, run);
-    int status = usage ? 2 : outputSide ? 3 : 1;
-    if (const int sig = InterruptSignals::Received()) {
-        const std::string line = InterruptedLine(run, sig);
+    if (cause.kind == FailureKind::Interrupted) {
+        const std::string line = InterruptedLine(run, InterruptSignals::Received());
         err << programName << ": " << line << "\n" << std::flush;
         run.report.status = "interrupted";
-        run.report.errorKind = "interrupted";
         run.report.errorMessage = line;
-        status = 128 + sig;
     } else {
-        err << programName << ": error: " << Printable(reason) << "\n" << std::flush;
+        err << programName << ": error: " << Printable(cause.reason) << "\n" << std::flush;
         run.report.status = "failed";
-        run.report.errorKind = usage ? "usage" : outputSide ? "output" : "input";
-        run.report.errorMessage = reason;
+        run.report.errorMessage = cause.reason;
     }
+    run.report.errorKind = FailureKindName(cause.kind);
+    const int status = cause.exitStatus;
     return Finish(commandLine, run, status, out, err);
 }
 

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config dpkg-dev file
     libgtest-dev libgmock-dev libbenchmark-dev
-    libboost-filesystem-dev libboost-thread-dev
+    libboost-filesystem-dev libboost-thread-dev zlib1g-dev
     libassimp-dev assimp-utils assimp-testmodels
     libtinyobjloader-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev libcli11-dev
     clang libclang-rt-14-dev

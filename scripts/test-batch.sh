@@ -17,12 +17,13 @@ scripts/setup-debian.sh
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target orvex-obj-export orvex_obj_check
+cmake --build "$build" --target orvex-obj-export orvex-obj-export-test-hooks orvex_obj_check
 
 start=$SECONDS
 status=0
 scripts/batch/tests/manifest.sh || status=1
 scripts/batch/tests/engines.sh "$build/orvex-obj-export/orvex-obj-export" \
-    "$build/tests/batch/orvex_obj_check" || status=1
+    "$build/tests/batch/orvex_obj_check" \
+    "$build/tests/orvex-obj-export/orvex-obj-export-test-hooks" || status=1
 echo "batch: $((SECONDS - start)) s"
 exit "$status"

@@ -1,12 +1,14 @@
 #include "batch/BatchCommand.h"
 
 #include "base/CountText.h"
+#include "base/FailureKind.h"
 #include "base/OutputError.h"
 #include "base/PathText.h"
 #include "base/Terminal.h"
 #include "batch/BatchManifest.h"
 #include "batch/WorkerProcess.h"
 #include "output/WholeFile.h"
+#include "report/EarlierExport.h"
 #include "report/ExportReport.h"
 #include "run/InterruptSignals.h"
 #include "run/ProgressLine.h"
@@ -47,23 +49,6 @@ fs::path ReportBeside(const fs::path& output) {
     return report;
 }
 
-// The input's size and time, as a report keeps them for --skip-existing.
-struct InputStamp {
-    bool known = false;
-    std::uintmax_t bytes = 0;
-    std::int64_t modified = 0;
-};
-
-InputStamp StampOf(const fs::path& input) {
-    boost::system::error_code sizeError;
-    boost::system::error_code timeError;
-    InputStamp stamp;
-    stamp.bytes = fs::file_size(input, sizeError);
-    stamp.modified = static_cast<std::int64_t>(fs::last_write_time(input, timeError));
-    stamp.known = !sizeError && !timeError;
-    return stamp;
-}
-
 // The whole file when it is a regular file of at most limit bytes.
 std::optional<std::string> SmallFile(const fs::path& path, std::uintmax_t limit) {
     boost::system::error_code error;
@@ -90,64 +75,15 @@ std::optional<json> ReportIn(const fs::path& path) {
     return record;
 }
 
-// The options a model's export was given, as its report keeps them for
-// --skip-existing: the batch's options for every model as given, in their
-// order, without --threads, whose count leaves the files as they are.
-json ExportOptions(const std::vector<std::string>& workerOptions) {
-    json options = json::array();
-    for (std::size_t i = 0; i < workerOptions.size(); ++i) {
-        if (workerOptions[i] == "--threads") {
-            ++i;
-        } else if (workerOptions[i].compare(0, 10, "--threads=") != 0) {
-            options.push_back(workerOptions[i]);
-        }
-    }
-    return options;
-}
-
-// Whether the report beside the model's output tells of a successful export
-// of the same input with the same options, whose files are all there with
-// the sizes it lists. A report without options (an earlier version's) tells
-// of none: the model is converted again.
-bool EarlierExportStands(const ManifestEntry& entry, const InputStamp& stamp, const json& options,
-                         json& record) {
-    const std::optional<json> earlier = ReportIn(ReportBeside(entry.output));
-    if (!stamp.known || !earlier) {
-        return false;
-    }
-    const json& report = *earlier;
-    const auto field = [&report](const char* name) { return report.value(name, json()); };
-    if (field("status") != "exported" || field("exitCode") != 0 ||
-        field("input") != Utf8FromPath(entry.input) || field("inputBytes") != stamp.bytes ||
-        field("inputModified") != stamp.modified || field("options") != options ||
-        !field("files").is_array()) {
-        return false;
-    }
-    for (const json& file : report["files"]) {
-        if (!file.is_object() || !file.value("path", json()).is_string()) {
-            return false;
-        }
-        const fs::path path = PathFromUtf8(file["path"].get<std::string>());
-        boost::system::error_code error;
-        if (file.value("kind", "") == "texture-folder") {
-            if (!fs::is_directory(path, error)) {
-                return false;
-            }
-        } else if (!fs::is_regular_file(path, error) ||
-                   file.value("bytes", json()) != fs::file_size(path, error) || error) {
-            return false;
-        }
-    }
-    record = report;
-    return true;
-}
-
 // One model of the batch and what became of it.
 struct Model {
     enum class State { Waiting, Skipped, Running, Ended };
 
     ManifestEntry entry;
-    InputStamp stamp;
+    // What the model's report tells before it runs: the paths, the input's
+    // size and time, the options and settings, for --skip-existing and for
+    // the records the batch makes itself.
+    ExportReport described;
     State state = State::Waiting;
     std::optional<WorkerProcess> worker;
     // The model's report, once it is skipped or ended.
@@ -155,14 +91,11 @@ struct Model {
     int exitCode = 0;
 };
 
-json FailureRecord(const ManifestEntry& entry, const std::string& kind, const std::string& message,
-                   int exitCode) {
-    ExportReport report;
-    report.input = Utf8FromPath(entry.input);
-    report.output = Utf8FromPath(entry.output);
-    report.status = "failed";
+json FailureRecord(const Model& model, FailureKind kind, const std::string& message, int exitCode) {
+    ExportReport report = model.described;
+    report.status = kind == FailureKind::Interrupted ? "interrupted" : "failed";
     report.exitCode = exitCode;
-    report.errorKind = kind;
+    report.errorKind = FailureKindName(kind);
     report.errorMessage = message;
     return json::parse(report.JsonLine());
 }
@@ -172,8 +105,7 @@ public:
     Batch(const CommandLine& commandLine, fs::path workerProgram, std::ostream& out,
           std::ostream& err, bool showProgress)
         : commandLine_(commandLine), workerProgram_(std::move(workerProgram)), out_(out), err_(err),
-          progress_(showProgress && !commandLine.quiet ? &err : nullptr),
-          options_(ExportOptions(commandLine.workerOptions)) {}
+          progress_(showProgress && !commandLine.quiet ? &err : nullptr) {}
 
     int Run(std::vector<ManifestEntry> entries);
 
@@ -181,9 +113,13 @@ private:
     void SkipConverted();
     void Start(std::size_t index);
     void Finish(Model& model);
-    void Fail(Model& model, const std::string& kind, const std::string& message, int exitCode);
+    void Fail(Model& model, FailureKind kind, const std::string& message, int exitCode);
     void PassOnLog(const fs::path& log);
+    void TellOutcome(const Model& model);
     std::string ProgressText() const;
+    void OpenLiveRecords();
+    void AppendRecord(const Model& model);
+    void MakeWorkFolder();
     int WriteRecords(int status, int sig);
     void PrintSummary(int sig) const;
 
@@ -192,11 +128,13 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     ProgressLine progress_;
-    // What each model's report keeps of the options (ExportOptions).
-    json options_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<Model> models_;
     fs::path workFolder_;
+    // The records file as models end, so that a batch killed outright
+    // leaves every finished model's record; replaced whole, in the models'
+    // order, once the batch ends.
+    fs::ofstream live_;
     std::size_t ended_ = 0;
     std::size_t failed_ = 0;
     std::size_t skipped_ = 0;
@@ -221,10 +159,15 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void Batch::SkipConverted() {
     for (Model& model : models_) {
-        if (model.state == Model::State::Waiting && commandLine_.skipExisting &&
-            EarlierExportStands(model.entry, model.stamp, options_, model.record)) {
+        if (model.state != Model::State::Waiting || !commandLine_.skipExisting) {
+            continue;
+        }
+        if (const std::optional<std::string> earlier =
+                StandingExport(ReportBeside(model.entry.output), model.described)) {
+            model.record = json::parse(*earlier);
             model.state = Model::State::Skipped;
             ++skipped_;
+            AppendRecord(model);
         }
     }
 }
@@ -234,7 +177,7 @@ void Batch::Start(std::size_t index) {
     boost::system::error_code error;
     fs::create_directories(model.entry.output.parent_path(), error);
     if (error) {
-        Fail(model, "output",
+        Fail(model, FailureKind::Output,
              "cannot make the folder " + Quoted(model.entry.output.parent_path()) + ": " +
                  error.message(),
              3);
@@ -255,7 +198,7 @@ void Batch::Start(std::size_t index) {
         model.worker = WorkerProcess::Start(workerProgram_, arguments, WorkFile(index, ".log"));
         model.state = Model::State::Running;
     } catch (const std::exception& startError) {
-        Fail(model, "crashed",
+        Fail(model, FailureKind::Crashed,
              "cannot convert " + Quoted(model.entry.input) + ": " + startError.what(), 1);
     }
 }
@@ -271,29 +214,32 @@ void Batch::PassOnLog(const fs::path& log) {
     }
 }
 
-void Batch::Fail(Model& model, const std::string& kind, const std::string& message, int exitCode) {
+void Batch::Fail(Model& model, FailureKind kind, const std::string& message, int exitCode) {
     progress_.Clear();
     err_ << programName << ": error: " << Printable(message) << "\n" << std::flush;
-    model.record = FailureRecord(model.entry, kind, message, exitCode);
+    model.record = FailureRecord(model, kind, message, exitCode);
     model.exitCode = exitCode;
     model.state = Model::State::Ended;
     ++ended_;
     ++failed_;
+    AppendRecord(model);
 }
 
 void Batch::Finish(Model& model) {
     const std::size_t index = static_cast<std::size_t>(&model - models_.data());
     const WorkerEnd end = model.worker->Wait();
     progress_.Clear();
-    PassOnLog(WorkFile(index, ".log"));
     std::optional<json> record = ReportIn(WorkFile(index, ".json"));
+    if (end.bySignal || !record) {
+        // What a crashing process printed is in no report.
+        PassOnLog(WorkFile(index, ".log"));
+    }
     const bool endedByInterrupt =
         interrupt_ != 0 && (end.bySignal ? end.code == interrupt_ : end.code == 128 + interrupt_);
     if (endedByInterrupt && (end.bySignal || !record)) {
         const std::string message = "the export of " + Quoted(model.entry.input) +
                                     " was interrupted by " + WorkerProcess::SignalName(interrupt_);
-        model.record = FailureRecord(model.entry, "interrupted", message, 128 + interrupt_);
-        model.record["status"] = "interrupted";
+        model.record = FailureRecord(model, FailureKind::Interrupted, message, 128 + interrupt_);
         model.exitCode = 128 + interrupt_;
         model.state = Model::State::Ended;
         ++ended_;
@@ -303,8 +249,17 @@ void Batch::Finish(Model& model) {
             end.bySignal ? "its process was ended by " + WorkerProcess::SignalName(end.code)
                          : "its process ended with status " + std::to_string(end.code) +
                                " without a complete report";
-        Fail(model, "crashed", "the export of " + Quoted(model.entry.input) + " crashed: " + what,
-             1);
+        model.record =
+            FailureRecord(model, FailureKind::Crashed,
+                          "the export of " + Quoted(model.entry.input) + " crashed: " + what, 1);
+        err_ << programName
+             << ": error: " << Printable(model.record["error"]["message"].get<std::string>())
+             << "\n"
+             << std::flush;
+        model.exitCode = 1;
+        model.state = Model::State::Ended;
+        ++ended_;
+        ++failed_;
     } else {
         model.record = std::move(*record);
         model.exitCode = end.code;
@@ -312,11 +267,6 @@ void Batch::Finish(Model& model) {
         ++ended_;
         failed_ += end.code != 0 ? 1 : 0;
     }
-    if (model.stamp.known) {
-        model.record["inputBytes"] = model.stamp.bytes;
-        model.record["inputModified"] = model.stamp.modified;
-    }
-    model.record["options"] = options_;
     try {
         WriteWholeFile(ReportBeside(model.entry.output),
                        model.record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",
@@ -325,6 +275,90 @@ void Batch::Finish(Model& model) {
         err_ << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
         model.exitCode = std::max(model.exitCode, 3);
     }
+    TellOutcome(model);
+    AppendRecord(model);
+}
+
+// One line for a model that failed, or (unless --quiet) that left something
+// of the model out, with its count of warnings and where its report is; the
+// warnings themselves stay in the report. A crash is told where it is
+// found, an interrupt by the summary.
+void Batch::TellOutcome(const Model& model) {
+    const json& record = model.record;
+    const json& warnings = record.value("warnings", json::array());
+    const bool leftOut = std::any_of(warnings.begin(), warnings.end(), [](const json& warning) {
+        return warning.is_object() && warning.value("leftOut", false);
+    });
+    const std::string kind = record.value("error", json::object()).value("kind", "");
+    const std::string where = "; " + Counted(warnings.size(), "warning", "warnings") + ", report " +
+                              Quoted(ReportBeside(model.entry.output));
+    if (model.exitCode != 0 && kind != "crashed" && kind != "interrupted") {
+        std::string message = record.value("error", json::object()).value("message", "");
+        if (message.empty()) {
+            message =
+                Quoted(model.entry.input) + " was exported with something left out (--strict)";
+        }
+        err_ << programName << ": error: " << Printable(message + where) << "\n" << std::flush;
+    } else if (model.exitCode == 0 && leftOut && !commandLine_.quiet) {
+        err_ << programName << ": warning: "
+             << Printable(Quoted(model.entry.input) + " was exported with something left out" +
+                          where)
+             << "\n"
+             << std::flush;
+    }
+}
+
+std::string RecordLine(const Model& model) {
+    json record = model.record;
+    if (model.state == Model::State::Skipped) {
+        record["skipped"] = true;
+    }
+    return record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+void Batch::OpenLiveRecords() {
+    const fs::path path = RecordsPath();
+    boost::system::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    // A pipe or a device gets the whole list at the end only.
+    if (commandLine_.reportToStandardOutput ||
+        (fs::exists(status) && !fs::is_regular_file(status))) {
+        return;
+    }
+    live_.open(path, std::ios::binary | std::ios::trunc);
+}
+
+void Batch::AppendRecord(const Model& model) {
+    if (live_.is_open()) {
+        live_ << RecordLine(model) << std::flush;
+    }
+}
+
+// The folder of the workers' reports and logs, inside OUT: on the disk the
+// outputs go to, and where a batch killed outright leaves it in sight. The
+// next batch into OUT removes those of batches no longer running, known by
+// the process id in their names.
+void Batch::MakeWorkFolder() {
+    const std::string prefix = ".orvex-obj-export-staging-";
+    boost::system::error_code error;
+    for (fs::directory_iterator entry(commandLine_.outDir, error);
+         !error && entry != fs::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0 ||
+            !fs::is_directory(entry->symlink_status())) {
+            continue;
+        }
+        const std::string id =
+            name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
+        if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos &&
+            !WorkerProcess::Running(std::stol(id))) {
+            boost::system::error_code removeError;
+            fs::remove_all(entry->path(), removeError);
+        }
+    }
+    workFolder_ = commandLine_.outDir /
+                  fs::unique_path(prefix + std::to_string(WorkerProcess::OwnId()) + "-%%%%-%%%%");
+    fs::create_directory(workFolder_);
 }
 
 std::string Batch::ProgressText() const {
@@ -339,11 +373,7 @@ int Batch::WriteRecords(int status, int sig) {
     std::size_t converted = 0;
     for (const Model& model : models_) {
         if (model.state == Model::State::Skipped || model.state == Model::State::Ended) {
-            json record = model.record;
-            if (model.state == Model::State::Skipped) {
-                record["skipped"] = true;
-            }
-            lines += record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+            lines += RecordLine(model);
             converted += model.state == Model::State::Ended && model.exitCode == 0 ? 1 : 0;
         }
     }
@@ -363,6 +393,7 @@ int Batch::WriteRecords(int status, int sig) {
         out_ << lines << std::flush;
         return status;
     }
+    live_.close();
     try {
         WriteWholeFile(RecordsPath(), lines, "reports");
     } catch (const OutputError& error) {
@@ -399,13 +430,15 @@ void Batch::PrintSummary(int sig) const {
 int Batch::Run(std::vector<ManifestEntry> entries) {
     for (ManifestEntry& entry : entries) {
         Model model;
-        model.stamp = StampOf(entry.input);
+        model.described = ExportReport::Describing(commandLine_, entry.input, entry.output);
         model.entry = std::move(entry);
         if (!model.entry.refusal.empty()) {
-            // Warned of when it was listed; it fails as a model that can't
-            // be read.
-            model.record = FailureRecord(model.entry, "input", model.entry.refusal, 1);
-            model.exitCode = 1;
+            // Warned of, or for a collision printed, when it was listed; it
+            // fails alone.
+            const FailureKind kind =
+                model.entry.collides ? FailureKind::Output : FailureKind::Input;
+            model.record = FailureRecord(model, kind, model.entry.refusal, FailureExitStatus(kind));
+            model.exitCode = FailureExitStatus(kind);
             model.state = Model::State::Ended;
             ++ended_;
             ++failed_;
@@ -413,9 +446,14 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
         models_.push_back(std::move(model));
     }
     fs::create_directories(commandLine_.outDir);
+    OpenLiveRecords();
+    for (const Model& model : models_) {
+        if (model.state == Model::State::Ended) {
+            AppendRecord(model);
+        }
+    }
     SkipConverted();
-    workFolder_ = fs::temp_directory_path() / fs::unique_path("orvex-obj-export-%%%%-%%%%-%%%%");
-    fs::create_directory(workFolder_);
+    MakeWorkFolder();
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t jobs = commandLine_.jobs.value_or(cores);
@@ -503,11 +541,24 @@ int BatchCommand::Run(const CommandLine& commandLine, const fs::path& workerProg
     try {
         std::vector<std::string> warnings;
         std::vector<ManifestEntry> entries =
-            ListModels(commandLine.outDir, commandLine.inputs, commandLine.perPart, warnings);
+            ListModels(commandLine.outDir, commandLine.inputs, commandLine.perPart,
+                       commandLine.keepExtension, warnings);
         for (const std::string& warning : warnings) {
             err << programName << ": warning: " << Printable(warning) << "\n";
         }
+        bool collisions = false;
+        for (const ManifestEntry& entry : entries) {
+            if (entry.collides || entry.unlistable) {
+                err << programName << ": error: " << Printable(entry.refusal) << "\n";
+                collisions = true;
+            }
+        }
         if (!commandLine.manifestOut.empty()) {
+            // A manifest lists every model or none: a script converting it
+            // would miss the colliding ones without a word.
+            if (collisions) {
+                return 1;
+            }
             CheckManifestTarget(commandLine.manifestOut, entries);
             WriteWholeFile(commandLine.manifestOut, ManifestText(entries), "manifest");
             return 0;

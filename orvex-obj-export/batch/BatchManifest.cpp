@@ -97,7 +97,6 @@ public:
 
     void Add(const fs::path& input, const fs::path& outputWithoutExtension,
              std::vector<std::string>& warnings) {
-        RefuseUnlistable(input);
         const fs::path output = outputWithoutExtension.string() + ".obj";
         boost::system::error_code error;
         if (input == output || fs::equivalent(input, output, error)) {
@@ -106,6 +105,16 @@ public:
         }
         // A model named twice, to the same output, is listed once.
         if (!listed_.emplace(input.native(), output.native()).second) {
+            return;
+        }
+        if (Utf8FromPath(input).find_first_of("\t\n") != std::string::npos) {
+            // The model alone fails: no manifest line, and so no other route,
+            // could carry it.
+            ManifestEntry entry{input, output,
+                                "cannot convert '" + Printable(Utf8FromPath(input)) +
+                                    "': a manifest line can't hold a TAB or a newline; rename it"};
+            entry.unlistable = true;
+            entries_.push_back(std::move(entry));
             return;
         }
         if (!IsUnicodePath(input)) {
@@ -144,7 +153,26 @@ public:
         }
     }
 
-    std::vector<ManifestEntry> Entries() && { return std::move(entries_); }
+    // The models listed; each that collides with another carries a refusal
+    // naming every model it collides with and what they would share, and
+    // the batch prints it as the model's error.
+    std::vector<ManifestEntry> Entries() && {
+        for (const auto& [model, others] : collisions_) {
+            ManifestEntry& entry = entries_[model];
+            std::string refusal = "cannot convert " + Quoted(entry.input) + ":";
+            const char* separator = " it and ";
+            for (const auto& [other, shared] : others) {
+                refusal += separator + Quoted(entries_[other].input) + " would both be written to ";
+                for (std::size_t i = 0; i < shared.size(); ++i) {
+                    refusal += (i == 0 ? "" : i + 1 == shared.size() ? " and " : ", ") + shared[i];
+                }
+                separator = "; it and ";
+            }
+            entry.refusal = refusal + "; rename one of each pair, or give --keep-extension";
+            entry.collides = true;
+        }
+        return std::move(entries_);
+    }
 
 private:
     static std::wstring Folded(const fs::path& path) {
@@ -191,24 +219,31 @@ private:
         return prefixes;
     }
 
-    [[noreturn]] void RefuseBoth(const DerivedName& held, const DerivedName& wanted,
-                                 const std::string& what) const {
-        throw ManifestError(Quoted(entries_[held.model].input) + " and " +
-                            Quoted(entries_[wanted.model].input) + " would both be written to " +
-                            what + "; rename one of them");
+    // Both models fail, each naming the other and what they share; the
+    // listing goes on, so that every collision of every model is named.
+    void RefuseBoth(const DerivedName& held, const DerivedName& wanted, const std::string& what) {
+        for (const auto& [model, other] :
+             {std::pair(held.model, wanted.model), std::pair(wanted.model, held.model)}) {
+            std::vector<std::string>& shared = collisions_[model][other];
+            if (std::find(shared.begin(), shared.end(), what) == shared.end()) {
+                shared.push_back(what);
+            }
+        }
     }
 
     static std::string AsPrefix(const DerivedName& prefix) {
         return "part files named '" + Utf8FromPath(prefix.path) + "*' (--per-part)";
     }
 
-    // An exact name another model's export takes already.
-    void RefuseTaken(const DerivedName& name) const {
-        const auto held = taken_.find(name.folded);
-        if (held != taken_.end() && held->second.model != name.model) {
-            const bool isPrefix = partPrefixes_.count(name.folded) != 0;
-            RefuseBoth(held->second, name,
-                       isPrefix ? AsPrefix(held->second) : Quoted(held->second.path));
+    // An exact name other models' exports take already.
+    void RefuseTaken(const DerivedName& name) {
+        const auto [first, last] = taken_.equal_range(name.folded);
+        for (auto held = first; held != last; ++held) {
+            if (held->second.model != name.model) {
+                const bool isPrefix = partPrefixes_.count(name.folded) != 0;
+                RefuseBoth(held->second, name,
+                           isPrefix ? AsPrefix(held->second) : Quoted(held->second.path));
+            }
         }
     }
 
@@ -221,18 +256,20 @@ private:
     // separator, so its files never lie in a folder below). Prefixes end in
     // "_", so only the name's beginnings up to each "_" of its file name need
     // looking up.
-    void RefuseUnderPrefix(const DerivedName& name) const {
+    void RefuseUnderPrefix(const DerivedName& name) {
         for (std::size_t end = name.folded.find(L'_', NameStart(name.folded));
              end != std::wstring::npos; end = name.folded.find(L'_', end + 1)) {
-            const auto held = partPrefixes_.find(name.folded.substr(0, end + 1));
-            if (held != partPrefixes_.end() && held->second.model != name.model) {
-                RefuseBoth(held->second, name, AsPrefix(held->second));
+            const auto [first, last] = partPrefixes_.equal_range(name.folded.substr(0, end + 1));
+            for (auto held = first; held != last; ++held) {
+                if (held->second.model != name.model) {
+                    RefuseBoth(held->second, name, AsPrefix(held->second));
+                }
             }
         }
     }
 
     // A part prefix that another model's name, or prefix, starts with.
-    void RefuseCoveringPrefix(const DerivedName& prefix) const {
+    void RefuseCoveringPrefix(const DerivedName& prefix) {
         for (auto held = taken_.lower_bound(prefix.folded);
              held != taken_.end() &&
              held->first.compare(0, prefix.folded.size(), prefix.folded) == 0;
@@ -249,9 +286,12 @@ private:
     std::set<std::pair<fs::path::string_type, fs::path::string_type>> listed_;
     // Every name taken by the models listed, and with --per-part their
     // part prefixes, by folded name.
-    std::map<std::wstring, DerivedName> taken_;
-    std::map<std::wstring, DerivedName> partPrefixes_;
+    std::multimap<std::wstring, DerivedName> taken_;
+    std::multimap<std::wstring, DerivedName> partPrefixes_;
     std::vector<ManifestEntry> entries_;
+    // For each model that collides: the models it collides with, in the
+    // order listed, and the names they share, in the order found.
+    std::map<std::size_t, std::map<std::size_t, std::vector<std::string>>> collisions_;
 };
 
 // The model files below folder, in byte order of their paths, OUT left out.
@@ -291,7 +331,12 @@ std::vector<fs::path> ModelsBelow(const fs::path& folder, const fs::path& outDir
 
 std::vector<ManifestEntry> ListModels(const fs::path& givenOutDir,
                                       const std::vector<fs::path>& inputs, bool perPart,
-                                      std::vector<std::string>& warnings) {
+                                      bool keepExtension, std::vector<std::string>& warnings) {
+    // The output's name: the model's without its extension, or whole.
+    const auto named = [keepExtension](const fs::path& model) {
+        const std::string name = Utf8FromPath(model.filename());
+        return PathFromUtf8(keepExtension ? name : Stem(name));
+    };
     const fs::path outDir = Tidied(givenOutDir);
     RefuseUnlistable(outDir);
     const std::set<std::string> extensions = ReadableExtensions();
@@ -303,17 +348,13 @@ std::vector<ManifestEntry> ListModels(const fs::path& givenOutDir,
             const std::vector<fs::path> models = ModelsBelow(input, outDir, extensions);
             for (const fs::path& model : models) {
                 const fs::path relative = model.lexically_relative(input);
-                listing.Add(model,
-                            outDir / relative.parent_path() /
-                                PathFromUtf8(Stem(Utf8FromPath(model.filename()))),
-                            warnings);
+                listing.Add(model, outDir / relative.parent_path() / named(model), warnings);
             }
             if (models.empty()) {
                 warnings.push_back("no models under " + Quoted(given));
             }
         } else if (fs::exists(input, error)) {
-            listing.Add(input, outDir / PathFromUtf8(Stem(Utf8FromPath(input.filename()))),
-                        warnings);
+            listing.Add(input, outDir / named(input), warnings);
         } else {
             throw ManifestError("cannot read " + Quoted(given) + ": no such file or folder");
         }

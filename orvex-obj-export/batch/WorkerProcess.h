@@ -17,8 +17,12 @@ struct WorkerEnd {
 
 // A child process started from an argument vector, never through a shell,
 // with standard input and output on the null device and standard error into
-// a file. The only place this program starts processes; POSIX only for now
-// (on Windows Start throws "not on Windows yet").
+// a file. Its argv[0] is "orvex-obj-export", whatever path started it, and it
+// ends when the batch does, however the batch ends: on Linux it is sent
+// SIGTERM (PR_SET_PDEATHSIG) when the thread that started it ends, a kill -9
+// of the batch included. The only place this program starts processes, and
+// the one file of its platform code: POSIX only for now (on Windows Start
+// throws "not on Windows yet").
 class WorkerProcess {
 public:
     // Throws std::runtime_error naming the program and the reason.
@@ -33,6 +37,11 @@ public:
     void Signal(int sig) const;
     // Blocks until the process has ended.
     WorkerEnd Wait();
+
+    // This process's id, and whether a process of that id runs (on
+    // Windows, for now: taken to run).
+    static long OwnId();
+    static bool Running(long id);
 
     // The running program's own executable, to start copies of it.
     static boost::filesystem::path SelfExecutable();

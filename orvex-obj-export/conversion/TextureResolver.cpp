@@ -59,7 +59,8 @@ std::string TextureResolver::TextureId(const std::string& reference,
                                        const std::string& materialName) {
     if (RunDeadline::Passed()) {
         throw ModelError("cannot convert '" + Utf8FromPath(modelFile_) +
-                         "': " + RunDeadline::Reason());
+                             "': " + RunDeadline::Reason(),
+                         FailureKind::Timeout);
     }
     if (reference.empty()) {
         return std::string();

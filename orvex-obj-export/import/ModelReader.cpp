@@ -12,6 +12,7 @@
 
 #include <assimp/BaseImporter.h>
 #include <assimp/DefaultLogger.hpp>
+#include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 #include <assimp/ProgressHandler.hpp>
@@ -44,10 +45,11 @@ struct ModelReader::Import {
     ~Import() { importer.SetIOHandler(nullptr); }
 
     // Asks the import to end; the first reason given is the one reported.
-    void Stop(const std::string& reason) {
+    void Stop(const std::string& reason, FailureKind kind = FailureKind::Input) {
         std::lock_guard<std::mutex> lock(mutex);
         if (!stopping.load()) {
             stopReason = reason;
+            stopKind = kind;
             stopping.store(true);
         }
     }
@@ -79,6 +81,7 @@ struct ModelReader::Import {
     const aiScene* scene = nullptr;
     std::atomic<bool> stopping{false};
     std::string stopReason;
+    FailureKind stopKind = FailureKind::Input;
     // How far the import is, from 0 to 1.
     std::atomic<float> fraction{0};
 };
@@ -285,27 +288,30 @@ std::string SignalName(int sig) {
     return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "signal " + std::to_string(sig);
 }
 
-// Why the import must end now; empty while it may go on.
-std::string LimitReached(const ImportLimits& limits, std::chrono::steady_clock::time_point start) {
+// Why the import must end now and the kind of that end; an empty reason
+// while it may go on.
+std::pair<std::string, FailureKind> LimitReached(const ImportLimits& limits,
+                                                 std::chrono::steady_clock::time_point start) {
     if (const int sig = InterruptSignals::Received()) {
-        return "interrupted by " + SignalName(sig);
+        return {"interrupted by " + SignalName(sig), FailureKind::Interrupted};
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     if (limits.seconds && elapsed.count() > *limits.seconds) {
         std::ostringstream text;
         text.imbue(std::locale::classic());
         text << "the import ran past --timeout " << *limits.seconds << " s and was ended";
-        return text.str();
+        return {text.str(), FailureKind::Timeout};
     }
     if (limits.memoryBytes) {
         const std::uint64_t used = ResidentMemoryBytes();
         if (used > *limits.memoryBytes) {
-            return "the import took " + std::to_string(used) +
-                   " bytes of memory, past --max-memory " + std::to_string(*limits.memoryBytes) +
-                   ", and was ended";
+            return {"the import took " + std::to_string(used) +
+                        " bytes of memory, past --max-memory " +
+                        std::to_string(*limits.memoryBytes) + ", and was ended",
+                    FailureKind::MemoryLimit};
         }
     }
-    return std::string();
+    return {std::string(), FailureKind::Input};
 }
 
 } // namespace
@@ -423,10 +429,10 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
             }
         }
         if (!stopDeadline) {
-            const std::string reason = LimitReached(limits, start);
+            const auto [reason, kind] = LimitReached(limits, start);
             if (!reason.empty()) {
                 lock.unlock();
-                import.Stop(reason);
+                import.Stop(reason, kind);
                 lock.lock();
                 stopDeadline = std::chrono::steady_clock::now() + stopGrace;
             }
@@ -434,16 +440,17 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
             import.leftRunning = true;
             ++importsLeftRunning;
             const std::string reason = import.stopReason;
+            const FailureKind kind = import.stopKind;
             lock.unlock();
             thread.detach();
-            throw ModelError("cannot read '" + utf8Path + "': " + reason);
+            throw ModelError("cannot read '" + utf8Path + "': " + reason, kind);
         }
     }
     lock.unlock();
     thread.join();
 
     if (import.stopping.load()) {
-        throw ModelError("cannot read '" + utf8Path + "': " + import.stopReason);
+        throw ModelError("cannot read '" + utf8Path + "': " + import.stopReason, import.stopKind);
     }
     if (!import.refusal.empty()) {
         throw ModelError(import.refusal);
@@ -451,7 +458,12 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     if (import.scene == nullptr) {
         const std::string reason =
             import.failure.empty() ? OneLine(import.importer.GetErrorString()) : import.failure;
-        throw ModelError("cannot read '" + utf8Path + "': " + reason);
+        // No reader takes the file by its name or its first bytes.
+        const bool unsupported = import.failure.empty() &&
+                                 ChosenReader(import.importer, utf8Path) == nullptr &&
+                                 import.files->Exists(utf8Path.c_str());
+        throw ModelError("cannot read '" + utf8Path + "': " + reason,
+                         unsupported ? FailureKind::UnsupportedFormat : FailureKind::Input);
     }
     if (import.scene->mNumMeshes == 0 || import.scene->mRootNode == nullptr) {
         throw ModelError("cannot export '" + utf8Path + "': it holds no polygon mesh");

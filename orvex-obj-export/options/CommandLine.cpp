@@ -294,10 +294,27 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
            "with --out-dir: convert N models at once\n(default: one per core)")
         ->type_name("N")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.add_flag("--skip-existing", commandLine.skipExisting,
-                 "with --out-dir: leave out a model whose report\nbeside its OBJ file tells of "
-                 "a successful export\nof the same input (its size and time) whose\nfiles are "
-                 "all there, with their sizes");
+    app.add_flag(
+        "--skip-existing", commandLine.skipExisting,
+        "leave out a model whose report (beside its\nOBJ file; without --out-dir, the --report\n"
+        "FILE) tells of a successful export of the\nsame input (its size and time), "
+        "options and\nversions whose files are all there, with\ntheir sizes");
+    app.add_option_function<std::string>(
+           "--summarize",
+           [&commandLine](const std::string& value) {
+               if (value.empty()) {
+                   throw UsageError("--summarize needs a manifest");
+               }
+               commandLine.summarize = PathFromUtf8(value);
+           },
+           "gather the reports the models of MANIFEST left\nbeside their outputs into "
+           "orvex-obj-export.jsonl\n(or the --report FILE), as --out-dir writes it,\n"
+           "and convert nothing")
+        ->type_name("MANIFEST")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.add_flag("--keep-extension", commandLine.keepExtension,
+                 "with --out-dir: name each output after the\nwhole input name (a.ac gives "
+                 "a.ac.obj), so\nthat models differing only in their\nextension don't collide");
     app.add_option_function<std::string>(
            "--manifest-out",
            [&commandLine](const std::string& value) {
@@ -342,7 +359,8 @@ void RefuseExtras(const std::vector<std::string>& extras,
 std::vector<std::string> WorkerOptions(const CLI::App& app,
                                        const std::vector<std::string>& arguments) {
     static const char* const batchOnly[] = {
-        "--out-dir", "--jobs", "--skip-existing", "--manifest-out", "--report", "--quiet", "-q"};
+        "--out-dir", "--jobs", "--skip-existing", "--manifest-out", "--report",
+        "--quiet",   "-q",     "--keep-extension"};
     std::vector<std::string> options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -453,14 +471,24 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& arguments) {
         if (commandLine.inputs.empty()) {
             throw UsageError("--out-dir needs at least one INPUT");
         }
-        commandLine.workerOptions = WorkerOptions(app, arguments);
     } else {
         RefuseExtras(app.remaining(), nullptr);
-        for (const char* batchOption : {"--jobs", "--skip-existing", "--manifest-out"}) {
+        for (const char* batchOption : {"--jobs", "--manifest-out", "--keep-extension"}) {
             if (app.count(batchOption) != 0) {
                 throw UsageError(std::string(batchOption) + " needs --out-dir");
             }
         }
+        // The earlier export is known by its report.
+        if (commandLine.skipExisting && commandLine.report.empty()) {
+            throw UsageError("--skip-existing needs --out-dir, or --report FILE");
+        }
+    }
+    commandLine.workerOptions = WorkerOptions(app, arguments);
+    if (!commandLine.summarize.empty()) {
+        if (!commandLine.outDir.empty() || !commandLine.input.empty()) {
+            throw UsageError("--summarize takes no INPUT, OUTPUT or --out-dir");
+        }
+        return commandLine;
     }
     if (missingPaths && commandLine.outDir.empty()) {
         throw UsageError(app.count("INPUT") == 0 ? "missing INPUT and OUTPUT.obj"

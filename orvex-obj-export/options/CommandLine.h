@@ -14,6 +14,7 @@ namespace orvex_export {
 // What the user asked for on the command line (UsageText lists the options):
 //   orvex-obj-export [OPTIONS] INPUT OUTPUT.obj
 //   orvex-obj-export --out-dir OUT [OPTIONS] INPUT...
+//   orvex-obj-export --summarize MANIFEST [--report FILE] [--quiet]
 //   orvex-obj-export --help | --version
 // Each path is made once from its UTF-8 argument (PathFromUtf8); text is
 // made of it again only where text is needed: in messages, in the report,
@@ -57,10 +58,19 @@ struct CommandLine {
     std::vector<boost::filesystem::path> inputs;
     // Models converted at once; unset: one per core.
     std::optional<unsigned> jobs;
+    // Without --out-dir: when the --report FILE tells of an export that
+    // stands (StandingExport), convert nothing.
     bool skipExisting = false;
+    // Outputs named after the whole input name (a.ac gives a.ac.obj), so
+    // that models differing only in their extension don't collide.
+    bool keepExtension = false;
     // Where the manifest goes instead of converting; empty: convert.
     boost::filesystem::path manifestOut;
-    // The options each model's export is given: every option of the
+    // `--summarize MANIFEST`: gather the reports of a manifest's models
+    // (BatchSummary) instead of converting; empty: convert.
+    boost::filesystem::path summarize;
+    // The options each model's export is given (in batch mode), or this
+    // export was (as its report records them): every option of the
     // arguments but the batch's own (--out-dir, --jobs, --skip-existing,
     // --manifest-out, --report, --quiet), in the order given.
     std::vector<std::string> workerOptions;

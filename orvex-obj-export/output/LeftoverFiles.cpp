@@ -4,6 +4,7 @@
 
 #include "names/DerivedNames.h"
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
@@ -14,35 +15,61 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// Whether name starts with stem, where the plug-in may have put '_' for a
-// character it doesn't take in a file name (a space in an MTL file's name).
-bool StartsWithStem(const std::string& name, const std::string& stem) {
-    if (name.size() < stem.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < stem.size(); ++i) {
-        if (name[i] != stem[i] && name[i] != '_') {
-            return false;
-        }
-    }
-    return true;
+// The target whose temporary file fileName is: the name without
+// ".orvex-tmp-<16 hex>".
+std::string TargetOf(const std::string& fileName) {
+    return fileName.substr(0, fileName.size() - Orvex::temporarySuffixBytes);
+}
+
+// Whether fileName is the temporary file of exactly target: a target too
+// long for the suffix is cut as the plug-in cuts it.
+bool IsTemporaryOf(const std::string& fileName, const std::string& target) {
+    const std::string expected = Orvex::TemporaryFileName(target, std::string(16, '0'));
+    return fileName.size() == expected.size() &&
+           fileName.compare(0, expected.size() - 16, expected, 0, expected.size() - 16) == 0;
+}
+
+// Whether target is "<prefix>_<part><suffix>" with a part's name of at
+// least one character in it.
+bool IsPartFile(const std::string& target, const std::string& prefix, const std::string& suffix) {
+    return target.size() > prefix.size() + 1 + suffix.size() &&
+           boost::algorithm::starts_with(target, prefix + "_") &&
+           boost::algorithm::ends_with(target, suffix);
 }
 
 } // namespace
 
-std::vector<fs::path> LeftoverTemporaryFiles(const fs::path& output) {
+bool IsLeftoverOf(const std::string& fileName, const std::string& outputName, bool perPart) {
+    if (!Orvex::IsTemporaryFileName(fileName)) {
+        return false;
+    }
+    const std::string mtlName(Orvex::MtlPath(Orvex::UTF8String(outputName)).Str());
+    if (IsTemporaryOf(fileName, outputName) || IsTemporaryOf(fileName, mtlName)) {
+        return true;
+    }
+    if (!perPart) {
+        return false;
+    }
+    // Part files: the suffix goes in where PartObjPath puts it, and each
+    // part's MTL file is named after its OBJ file.
+    const std::size_t insertion = Orvex::PartSuffixPosition(outputName);
+    const std::string target = TargetOf(fileName);
+    if (IsPartFile(target, outputName.substr(0, insertion), outputName.substr(insertion))) {
+        return true;
+    }
+    const std::size_t mtlInsertion = mtlName.size() - 4;
+    return IsPartFile(target, mtlName.substr(0, mtlInsertion), mtlName.substr(mtlInsertion));
+}
+
+std::vector<fs::path> LeftoverTemporaryFiles(const fs::path& output, bool perPart) {
     const std::string outputName = Utf8FromPath(output.filename());
-    // The stem that OUTPUT, its MTL file and its part files share: up to
-    // where the plug-in puts a part's suffix (before the first ".obj", or
-    // before the extension of MODEL.OBJ).
-    const std::string stem = outputName.substr(0, Orvex::PartSuffixPosition(outputName));
     std::vector<fs::path> leftovers;
     boost::system::error_code error;
     for (fs::directory_iterator entry(output.parent_path(), error);
          !error && entry != fs::directory_iterator(); entry.increment(error)) {
         const std::string name = Utf8FromPath(entry->path().filename());
         boost::system::error_code statusError;
-        if (StartsWithStem(name, stem) && Orvex::IsTemporaryFileName(name) &&
+        if (IsLeftoverOf(name, outputName, perPart) &&
             fs::is_regular_file(entry->symlink_status(statusError))) {
             leftovers.push_back(entry->path());
         }

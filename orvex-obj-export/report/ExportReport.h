@@ -3,14 +3,18 @@
 #include "base/ExportTotals.h"
 #include "base/ExportWarning.h"
 #include "output/WrittenFiles.h"
+#include "report/ExportSettings.h"
 
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orvex_export {
+
+struct CommandLine;
 
 // What one run did, for programs: the record --report writes, one JSON
 // object on one line, so that a batch can gather one line per model (JSON
@@ -28,11 +32,14 @@ public:
     // "exported", "failed" or "interrupted", with the program's exit status.
     std::string status = "failed";
     int exitCode = 1;
-    // For a failed or interrupted run: "input", "output" or "interrupted",
+    // For a failed or interrupted run: the kind's name (FailureKindName),
     // and the message printed.
     std::string errorKind;
     std::string errorMessage;
     std::vector<WrittenFile> files;
+    // The CRC-32 of each of files (ChecksumFiles); none for the texture
+    // folder or a file that can't be read.
+    std::vector<std::optional<std::uint32_t>> checksums;
     ExportTotals totals;
     std::uint64_t texturesMissing = 0;
     std::vector<ExportWarning> warnings;
@@ -42,6 +49,26 @@ public:
     double writeSeconds = 0;
     double totalSeconds = 0;
     std::uint64_t peakMemoryBytes = 0;
+    // The input's size and modification time (seconds since the epoch), when
+    // they could be read.
+    std::optional<std::uint64_t> inputBytes;
+    std::optional<std::int64_t> inputModified;
+    // The options the export was given, as given and in their order, but
+    // for the report's own, --quiet and --threads.
+    std::vector<std::string> options;
+    ExportSettings settings;
+    MakerVersions versions = MakerVersions::OfThisProgram();
+
+    // The report of an export of input to output as commandLine asks, before
+    // it runs: the paths, the input's size and time, the options (but
+    // --threads, whose count leaves the files as they are) and the settings.
+    static ExportReport Describing(const CommandLine& commandLine,
+                                   const boost::filesystem::path& input,
+                                   const boost::filesystem::path& output);
+
+    // Reads the files listed for their checksums, which the report then
+    // lists with them ("crc32") for --skip-existing.
+    void ChecksumFiles();
 
     // The sum of the sizes of the files listed.
     std::uint64_t BytesWritten() const;

@@ -4,12 +4,19 @@
 #
 #   scripts/batch/convert-one.sh MANIFEST N [orvex-obj-export options]
 #
-# The output's folder is made first. Beside the output, OUTPUT.log receives
-# what the exporter printed and OUTPUT.status its exit status, as one
-# decimal line; the status file is removed before the export starts and
-# written after it ends, so it exists only for a finished export. The log is
-# copied to stderr too. The exit status is the exporter's, or 2 for a bad
-# argument or manifest line.
+# The output's folder is made first. Beside the output go its report,
+# OUTPUT.report.json, exactly as `orvex-obj-export --out-dir` writes it (the
+# exporter is given --report), OUTPUT.log with what the exporter printed and
+# OUTPUT.status with its exit status, as one decimal line. A model whose
+# report tells of an export that still stands (the rule of --skip-existing:
+# status 0, the same input, settings and versions, every file still at its
+# size) is not converted again, and its log and status stay as they were.
+# Otherwise the status file is removed before the export starts and written
+# after it ends, so it exists only for a finished export; an export ended by
+# SIGINT or SIGTERM (Ctrl+C, scancel) writes none, and the model counts as
+# not run. The log is copied to stderr too. The exit status is the
+# exporter's (130 or 143 when interrupted), or 2 for a bad argument or
+# manifest line.
 #
 # The exporter is $ORVEX_OBJ_EXPORT when set, otherwise orvex-obj-export on
 # PATH. Paths go to it as arguments, never through a shell, and a run again
@@ -41,10 +48,21 @@ output=${entry#*$'\t'}
 
 status_file=$output.status
 log_file=$output.log
+report_file=$output.report.json
 mkdir -p -- "${output%/*}" || {
     printf '%s: cannot make the folder of %q\n' "$program" "$output" >&2
     exit 1
 }
+
+# identity FILE: what tells one version of a file from the next; the
+# exporter replaces its report by a rename whenever it runs.
+identity() {
+    stat -c '%d:%i:%Y:%s' -- "$1" 2>/dev/null || echo none
+}
+report_before=$(identity "$report_file")
+# The status of the export before, put back when the model stands as it was.
+earlier_status=
+[ -f "$status_file" ] && read -r earlier_status <"$status_file"
 rm -f -- "$status_file"
 
 # The status and the log are written under temporary names and renamed, so
@@ -52,19 +70,48 @@ rm -f -- "$status_file"
 log_partial=$log_file.partial.$$
 status_partial=$status_file.partial.$$
 trap 'rm -f -- "$log_partial" "$status_partial"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
+# A signal is passed on to the export, which cleans up and ends; the model
+# then counts as not run.
+interrupt=0
+exporter_pid=
+on_signal() {
+    interrupt=$1
+    [ -z "$exporter_pid" ] || kill -s "$2" -- "$exporter_pid" 2>/dev/null || true
+}
+trap 'on_signal 130 INT' INT
+trap 'on_signal 143 TERM' TERM
 
 status=0
 exporter=${ORVEX_OBJ_EXPORT:-orvex-obj-export}
 if command -v -- "$exporter" >/dev/null; then
-    "$exporter" "$input" "$output" "$@" >"$log_partial" 2>&1 </dev/null || status=$?
+    "$exporter" --skip-existing --report "$report_file" "$@" -- "$input" "$output" \
+        >"$log_partial" 2>&1 </dev/null &
+    exporter_pid=$!
+    # wait returns early for a trapped signal; the export is waited for again.
+    while :; do
+        status=0
+        wait "$exporter_pid" || status=$?
+        kill -0 "$exporter_pid" 2>/dev/null || break
+    done
 else
     printf '%s: error: cannot run %q: set ORVEX_OBJ_EXPORT or put orvex-obj-export on PATH\n' \
         "$program" "$exporter" >"$log_partial"
     status=2
 fi
 cat -- "$log_partial" >&2
+if [ "$interrupt" -ne 0 ]; then
+    mv -f -- "$log_partial" "$log_file"
+    exit "$interrupt"
+fi
+if [ "$status" -eq 0 ] && [ "$report_before" != none ] &&
+    [ "$(identity "$report_file")" = "$report_before" ]; then
+    # Exported already: the log of that export stays, and its status (0, or
+    # 4 under --strict) is put back.
+    rm -f -- "$log_partial"
+    echo "${earlier_status:-0}" >"$status_partial"
+    mv -f -- "$status_partial" "$status_file"
+    exit 0
+fi
 mv -f -- "$log_partial" "$log_file"
 echo "$status" >"$status_partial"
 mv -f -- "$status_partial" "$status_file"

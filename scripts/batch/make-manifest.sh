@@ -3,9 +3,11 @@
 # OUTPUT, for every file named and every file under the folders named whose
 # extension assimp reads (`assimp listext`, any letter case). A folder's
 # models keep their place below it under OUT_DIR; a named file goes straight
-# into OUT_DIR. Each model becomes <name>.obj, its extension replaced.
+# into OUT_DIR. Each model becomes <name>.obj, its extension replaced, or with
+# --keep-extension its whole name followed by .obj (Wuson.ac.obj beside
+# Wuson.acc.obj), as `orvex-obj-export --out-dir --keep-extension` names them.
 #
-#   scripts/batch/make-manifest.sh [--per-part] OUT_DIR INPUT... > models.tsv
+#   scripts/batch/make-manifest.sh [--per-part] [--keep-extension] OUT_DIR INPUT... > models.tsv
 #
 # Paths are written absolute, so the manifest works from any folder. Folders
 # are walked without following symbolic links to folders; a symbolic link to
@@ -27,7 +29,7 @@ export LC_ALL=C
 program=${0##*/}
 
 usage() {
-    echo "usage: $program [--per-part] OUT_DIR INPUT..." >&2
+    echo "usage: $program [--per-part] [--keep-extension] OUT_DIR INPUT..." >&2
     exit 2
 }
 
@@ -55,7 +57,15 @@ check_writable_in_manifest() {
 }
 
 per_part=0
-case ${1-} in -h | --help) usage ;; --per-part) per_part=1 && shift ;; esac
+keep_extension=0
+while [ $# -gt 0 ]; do
+    case $1 in
+        -h | --help) usage ;;
+        --per-part) per_part=1 && shift ;;
+        --keep-extension) keep_extension=1 && shift ;;
+        *) break ;;
+    esac
+done
 [ $# -ge 2 ] || usage
 
 out_dir=$(absolute "$1")
@@ -171,11 +181,12 @@ check_part_prefixes() {
 }
 
 # stem NAME: sets stem to the file name without its last extension (a name
-# that is only an extension, such as .obj, keeps it). No subshell: it runs
+# that is only an extension, such as .obj, keeps it; with --keep-extension
+# every name does). No subshell: it runs
 # once per model.
 stem() {
     stem=${1%.*}
-    [ -n "$stem" ] || stem=$1
+    [ -n "$stem" ] && [ "$keep_extension" = 0 ] || stem=$1
 }
 
 for argument in "$@"; do

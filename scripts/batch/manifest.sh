@@ -72,9 +72,11 @@ manifest_read() {
 }
 
 # manifest_start_run MANIFEST: what a runner does before it converts the
-# models: checks the manifest, removes the status files of an earlier run
-# (they would speak for models this run doesn't reach) and prints the number
-# of models. Fails, saying why, when the manifest is malformed or names none.
+# models: checks the manifest and prints the number of models. The status
+# files of an earlier run stay: a model done then is left as it is
+# (convert-one.sh), and GNU parallel's --resume leaves such models out
+# altogether. Fails, saying why, when the manifest is malformed or names
+# none.
 manifest_start_run() {
     local manifest=$1 count
     count=$(manifest_read "$manifest" check) || return 1
@@ -82,7 +84,6 @@ manifest_start_run() {
         echo "${0##*/}: $manifest names no models" >&2
         return 1
     fi
-    manifest_read "$manifest" list | awk -F '\t' '{ print $3 ".status" }' | xargs -r -d '\n' rm -f --
     echo "$count"
 }
 

@@ -60,10 +60,18 @@ end=$((first + per_task - 1))
 if [ -n "$last" ] && [ "$end" -gt "$last" ]; then
     end=$last
 fi
+# scancel sends SIGTERM to every process of the task: the export ends
+# cleanly, and the models of the task not reached are left, not run.
+interrupt=0
+trap 'interrupt=143' TERM
+trap 'interrupt=130' INT
 worst=0
 for ((model = first; model <= end; ++model)); do
     status=0
     bash "$scripts/convert-one.sh" "$manifest" "$model" "$@" || status=$?
+    if [ "$interrupt" -ne 0 ] || [ "$status" -eq 130 ] || [ "$status" -eq 143 ]; then
+        exit "$((interrupt != 0 ? interrupt : status))"
+    fi
     if [ "$status" -gt "$worst" ]; then worst=$status; fi
 done
 exit "$worst"

@@ -12,8 +12,15 @@
 # -- go to every orvex-obj-export. Every machine must see the manifest, the
 # models, the outputs and these scripts at the same paths (a shared folder).
 #
+# A run again converts only the models not done (convert-one.sh); GNU
+# parallel's own --joblog FILE --resume works too, as the status files of
+# the models it leaves out stay. SIGINT (Ctrl+C) or SIGTERM stops the
+# starting of models and ends the running ones cleanly; the models never
+# started count as not run.
+#
 # Exit status: 0 when every model converted, otherwise the worst model's
-# status (see summary.sh); 2 for a usage error or a malformed manifest.
+# status (see summary.sh); 130 or 143 when interrupted; 2 for a usage error
+# or a malformed manifest.
 set -euo pipefail
 export LC_ALL=C
 
@@ -59,12 +66,36 @@ extra=()
 for option in "${export_options[@]}"; do
     extra+=(::: "$option")
 done
+# A signal goes on to GNU parallel as SIGTERM twice: the first stops the
+# starting of jobs, the second ends the running ones (with --termseq, which
+# begins with SIGTERM), and each job passes it on to its export. SIGTERM
+# because a program started in the background of a script ignores SIGINT.
+interrupt=0
+parallel_pid=
+on_signal() {
+    interrupt=$1
+    if [ -n "$parallel_pid" ]; then
+        kill -s TERM -- "$parallel_pid" 2>/dev/null || true
+        sleep 0.1
+        kill -s TERM -- "$parallel_pid" 2>/dev/null || true
+    fi
+}
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
 parallel_status=0
 parallel "${parallel_options[@]}" bash \
-    ::: "$here/convert-one.sh" ::: "$manifest" :::: <(seq 1 "$count") "${extra[@]}" ||
-    parallel_status=$?
-if [ "$parallel_status" -gt 101 ]; then
+    ::: "$here/convert-one.sh" ::: "$manifest" :::: <(seq 1 "$count") "${extra[@]}" &
+parallel_pid=$!
+while :; do
+    parallel_status=0
+    wait "$parallel_pid" || parallel_status=$?
+    kill -0 "$parallel_pid" 2>/dev/null || break
+done
+if [ "$parallel_status" -gt 101 ] && [ "$interrupt" -eq 0 ]; then
     echo "$program: GNU parallel ended with status $parallel_status" >&2
 fi
 
-"$here/summary.sh" "$manifest"
+summary_status=0
+"$here/summary.sh" "$manifest" || summary_status=$?
+[ "$interrupt" -eq 0 ] || exit "$interrupt"
+exit "$summary_status"

@@ -13,9 +13,15 @@
 # them up afterwards. A manifest longer than the cluster's MaxArraySize
 # allows goes in several arrays.
 #
+# A run again converts only the models not done (convert-one.sh), and the
+# status files of the others stay. With --wait, SIGINT (Ctrl+C) or SIGTERM
+# cancels the arrays (scancel), whose running exports end cleanly; the
+# models never started count as not run.
+#
 # Exit status: with --wait, 0 when every model converted, otherwise the worst
-# model's status; without, 0 once submitted. 2 for a usage error or a
-# malformed manifest, 1 when sbatch fails.
+# model's status; 130 or 143 when it was interrupted, 143 too when the arrays
+# were cancelled (scancel); without --wait, 0 once submitted. 2 for a usage
+# error or a malformed manifest, 1 when sbatch fails.
 set -euo pipefail
 export LC_ALL=C
 
@@ -52,7 +58,7 @@ while [ $# -gt 0 ]; do
 done
 export_options=("$@")
 
-for command in sbatch squeue scontrol; do
+for command in sbatch squeue scontrol scancel; do
     command -v "$command" >/dev/null || {
         echo "$program: needs $command (Debian package slurm-client or slurm-wlm)" >&2
         exit 2
@@ -85,6 +91,13 @@ $wait || exit 0
 # squeue lists a job until it has ended; once the controller has forgotten
 # it, squeue calls the id invalid, which means ended too.
 ids=$(IFS=,; echo "${jobs[*]}")
+interrupt=0
+on_signal() {
+    interrupt=$1
+    scancel -- "${jobs[@]}" 2>/dev/null || true
+}
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
 failures=0
 delay=0.5
 while :; do
@@ -97,9 +110,23 @@ while :; do
         echo "$program: squeue keeps failing: $listed" >&2
         exit 1
     fi
-    sleep "$delay"
+    # In the background, so that a signal is taken at once.
+    sleep "$delay" &
+    wait $! || true
+    [ "$interrupt" -eq 0 ] || delay=0.5
     # Quick for a small batch, a light load on the controller for a long one.
     case $delay in 0.5) delay=1 ;; 1) delay=2 ;; 2) delay=5 ;; *) delay=10 ;; esac
 done
 
-"$here/summary.sh" "$manifest"
+# Arrays cancelled from outside (scancel) end the run as an interrupt does.
+if [ "$interrupt" -eq 0 ]; then
+    for job in "${jobs[@]}"; do
+        if scontrol -o show job "$job" 2>/dev/null | grep -q 'JobState=CANCELLED'; then
+            interrupt=143
+        fi
+    done
+fi
+summary_status=0
+"$here/summary.sh" "$manifest" || summary_status=$?
+[ "$interrupt" -eq 0 ] || exit "$interrupt"
+exit "$summary_status"

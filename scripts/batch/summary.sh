@@ -5,9 +5,14 @@
 #
 #   scripts/batch/summary.sh MANIFEST
 #
+# A model without a status file (never started, or interrupted before its
+# export finished) is counted as not run, not as failed. With the exporter
+# at hand ($ORVEX_OBJ_EXPORT, or orvex-obj-export on PATH), the models'
+# reports are gathered into orvex-obj-export.jsonl, as the built-in batch
+# writes it (orvex-obj-export --summarize).
+#
 # Exit status: 0 when every model converted, otherwise the worst (highest)
-# status of a model; a model without a status file (its task never ran or
-# was ended before the export finished) counts as status 1.
+# status of a model that failed, at least 1 when a model did not run.
 set -euo pipefail
 export LC_ALL=C
 
@@ -35,6 +40,7 @@ shown() {
 
 converted=0
 failed=0
+not_run=0
 worst=0
 while IFS= read -r line; do
     rest=${line#*$'\t'}
@@ -61,12 +67,23 @@ while IFS= read -r line; do
         shown "$input"
         printf 'failed (status %d): %s: %s\n' "$status" "$shown" "$reason"
     else
-        status=1
+        failed=$((failed - 1))
+        not_run=$((not_run + 1))
         shown "$input"
-        printf 'failed: %s: no status recorded (the export did not finish)\n' "$shown"
+        printf 'not run: %s: no status recorded (the export did not start or did not finish)\n' "$shown"
+        status=1
     fi
     if [ "$status" -gt "$worst" ]; then worst=$status; fi
 done < <(manifest_read "$manifest" list)
 
-printf '%d models: %d converted, %d failed\n' $((converted + failed)) "$converted" "$failed"
+printf '%d models: %d converted, %d failed%s\n' $((converted + failed + not_run)) "$converted" \
+    "$failed" "$([ "$not_run" -eq 0 ] || echo ", $not_run not run")"
+exporter=${ORVEX_OBJ_EXPORT:-orvex-obj-export}
+if command -v -- "$exporter" >/dev/null; then
+    # Its status is the models' again, but 3 when the records can't be
+    # written.
+    gathered=0
+    "$exporter" --summarize "$manifest" --quiet || gathered=$?
+    [ "$gathered" -ne 3 ] || echo "$program: the reports could not be gathered" >&2
+fi
 exit "$worst"

@@ -12,6 +12,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <optional>
 #include <string>
 
 namespace Orvex {
@@ -37,19 +38,32 @@ bool HoldsTheImage(const boost::filesystem::path& image,
 UTF16String CopyUnderFreeName(const boost::filesystem::path& image,
                               const boost::filesystem::path& folder, const UTF16String& imageName,
                               TextureFolderIndex& index) {
-    const TextureFolderIndex::Content content = TextureFolderIndex::ContentOf(image);
+    // The image's checksum is read only when an image of its name is in the
+    // folder already; the first of a name is copied at the disk's speed.
+    std::optional<TextureFolderIndex::Content> imageContent;
+    const auto content = [&]() -> const TextureFolderIndex::Content& {
+        if (!imageContent) {
+            imageContent = TextureFolderIndex::ContentOf(image);
+        }
+        return *imageContent;
+    };
     const std::wstring family = FoldCase(imageName.Str());
-    for (const UTF16String& copyName : index.SameContent(family, content)) {
-        if (HoldsTheImage(image, folder / NativePath(copyName))) {
-            return copyName;
+    if (index.NextNumber(family) > 0) {
+        index.ChecksumFamily(family, folder);
+        for (const UTF16String& copyName : index.SameContent(family, content())) {
+            if (HoldsTheImage(image, folder / NativePath(copyName))) {
+                return copyName;
+            }
         }
     }
     for (int number = index.NextNumber(family);; ++number) {
         const UTF16String copyName = NumberedImageName(imageName, number);
         const boost::filesystem::path destination = folder / NativePath(copyName);
-        if (const TextureFolderIndex::Entry* known = index.Find(FoldCase(copyName.Str()))) {
+        const std::wstring folded = FoldCase(copyName.Str());
+        if (const TextureFolderIndex::Entry* known = index.Find(folded)) {
             index.Pass(family, number);
-            if (known->content == content &&
+            index.Checksum(folded, folder);
+            if (known->content == content() &&
                 HoldsTheImage(image, folder / NativePath(known->name))) {
                 return known->name;
             }
@@ -60,14 +74,15 @@ UTF16String CopyUnderFreeName(const boost::filesystem::path& image,
             // Fails, and never overwrites, when the destination appeared
             // since the test above.
             CopyNewFile(image, destination);
-            index.Record(family, number, copyName, content);
+            index.Record(family, number, copyName,
+                         imageContent ? *imageContent : TextureFolderIndex::SizeOf(destination));
             return copyName;
         }
         const TextureFolderIndex::Content found = boost::filesystem::is_regular_file(entry)
                                                       ? TextureFolderIndex::ContentOf(destination)
                                                       : TextureFolderIndex::Content{};
         index.Record(family, number, copyName, found);
-        if (found == content && HoldsTheImage(image, destination)) {
+        if (found == content() && HoldsTheImage(image, destination)) {
             return copyName;
         }
     }

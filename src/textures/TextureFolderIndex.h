@@ -22,10 +22,14 @@ namespace Orvex {
 class TextureFolderIndex {
 public:
     // A file's size and CRC-32; unknown for what could not be read or is no
-    // regular file, which matches nothing.
+    // regular file, which matches nothing. The checksum is read only once
+    // an image of the same name comes (checksummed): most images are the
+    // only one of their name, and a copy is then made at the disk's speed.
+    // Contents match only when both are checksummed.
     struct Content {
         bool known = false;
         std::uintmax_t size = 0;
+        bool checksummed = false;
         std::uint32_t checksum = 0;
 
         bool operator<(const Content& other) const;
@@ -35,11 +39,14 @@ public:
     // Reads the regular file at path (following a link) to the end. Unknown
     // when it can't be read.
     static Content ContentOf(const boost::filesystem::path& path);
+    // The size of the regular file at path, without its checksum.
+    static Content SizeOf(const boost::filesystem::path& path);
 
     // A name taken in the folder, by a copy or by an earlier entry.
     struct Entry {
         UTF16String name;
         Content content;
+        std::wstring family;
     };
 
     // The entry whose folded name is foldedName, or null.
@@ -57,6 +64,12 @@ public:
     // Marks family's numbers up to number as looked at, for a name taken by
     // an entry of another family.
     void Pass(const std::wstring& family, int number);
+    // Reads the checksums of the entries of family that have none yet, from
+    // their files in folder.
+    void ChecksumFamily(const std::wstring& family, const boost::filesystem::path& folder);
+    // Reads the checksum of the entry whose folded name is foldedName when it
+    // has none yet, from its file in folder.
+    void Checksum(const std::wstring& foldedName, const boost::filesystem::path& folder);
     // Forgets everything: the folder has been made anew.
     void Clear();
 
@@ -64,6 +77,8 @@ private:
     std::map<std::wstring, Entry> entries_;
     std::map<std::wstring, int> nextNumbers_;
     std::multimap<std::pair<std::wstring, Content>, UTF16String> byContent_;
+    // The folded names of each family's entries without a checksum yet.
+    std::multimap<std::wstring, std::wstring> unchecksummed_;
 };
 
 } // namespace Orvex

@@ -83,11 +83,15 @@ grep -qF "its path is not UTF-8 text" err || fail "a path that is no UTF-8: says
 cat >fake-export <<'FAKE'
 #!/usr/bin/env bash
 # Records its arguments NUL-separated, and whether a status file was there
-# while it ran; fails with the status named in the input's file name.
-printf '%s\0' "$@" >"$2.args"
-[ -e "$2.status" ] && echo "a status file was there" >"$2.stale"
+# while it ran; fails with the status named in the input's file name (the
+# last two arguments are the input and the output).
+input=${*: -2:1}
+output=${*: -1}
+[ "$1" = --summarize ] && exit 0
+printf '%s\0' "$@" >"$output.args"
+[ -e "$output.status" ] && echo "a status file was there" >"$output.stale"
 echo "fake: error: made to fail" >&2
-case $1 in *fail-3*) exit 3 ;; *fail-1*) exit 1 ;; *crash*) kill -SEGV $$ ;; esac
+case $input in *fail-3*) exit 3 ;; *fail-1*) exit 1 ;; *crash*) kill -SEGV $$ ;; esac
 exit 0
 FAKE
 chmod +x fake-export
@@ -104,7 +108,8 @@ mkdir -p "lists/sub" "lists/$odd"
 manifest="$work/lists/$odd/m.tsv"
 cd /
 expect_status 0 "model 1" "$batch/convert-one.sh" "$manifest" 1 --quiet --timeout 5
-printf '%s\0' "$work/lists/$odd/../models/$odd.ply" "$work/lists/$odd/sub/$odd.obj" --quiet --timeout 5 >"$work/expected"
+printf '%s\0' --skip-existing --report "$work/lists/$odd/sub/$odd.obj.report.json" --quiet --timeout 5 \
+    -- "$work/lists/$odd/../models/$odd.ply" "$work/lists/$odd/sub/$odd.obj" >"$work/expected"
 cmp -s "$work/expected" "$work/lists/$odd/sub/$odd.obj.args" || fail "model 1: the exporter got other arguments"
 [ "$(cat "$work/lists/$odd/sub/$odd.obj.status")" = 0 ] || fail "model 1: status not recorded"
 grep -q 'made to fail' "$work/lists/$odd/sub/$odd.obj.log" || fail "model 1: no log"

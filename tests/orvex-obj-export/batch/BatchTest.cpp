@@ -21,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -98,6 +99,7 @@ public:
         return status_;
     }
     void Signal(int sig) const { kill(pid_, sig); }
+    pid_t Id() const { return pid_; }
     std::string Out() const { return ReadFile(outFile_); }
     std::string Err() const { return ReadFile(errFile_); }
 
@@ -464,6 +466,15 @@ TEST(BatchTest, SkipExistingConvertsAgainWhenTheOptionsChanged) {
         {{"--scale", "10"}, false, {"--scale", "10"}},
         {{"--scale", "10", "--threads", "2"}, true, {"--scale", "10"}},
         {{"--threads=3", "--scale", "10"}, true, {"--scale", "10"}},
+        // By value: the same scale written otherwise, the axes the model
+        // keeps anyway, and limits that leave the files as they are.
+        {{"--scale=10.0", "--timeout", "600"}, true, {"--scale", "10"}},
+        {{"--scale", "1e1", "--up-axis", "Y", "--forward-axis", "-z"}, true, {"--scale", "10"}},
+        {{"--scale", "10", "--up-axis", "Z"}, false, {"--scale", "10", "--up-axis", "Z"}},
+        // --up-axis Z alone gives X forward.
+        {{"--scale", "10", "--forward-axis", "X", "--up-axis", "z"},
+         true,
+         {"--scale", "10", "--up-axis", "Z"}},
         {{"--scale", "10", "--triangulate"}, false, {"--scale", "10", "--triangulate"}},
         {{}, false, {}},
     };
@@ -484,6 +495,300 @@ TEST(BatchTest, SkipExistingConvertsAgainWhenTheOptionsChanged) {
         }
     }
     EXPECT_EQ(ReadFile(out / "cube.obj"), unscaled) << "not converted again without --scale";
+}
+
+// The processes whose parent is parent, by their ids, with their argv[0].
+std::map<pid_t, std::string> ChildrenOf(pid_t parent) {
+    std::map<pid_t, std::string> children;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: comm may hold spaces and parentheses.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(close + 1));
+        char state = 0;
+        pid_t ppid = 0;
+        rest >> state >> ppid;
+        if (ppid == parent) {
+            std::ifstream cmdline(entry.path() / "cmdline");
+            std::string argv0;
+            std::getline(cmdline, argv0, '\0');
+            children.emplace(static_cast<pid_t>(std::stol(name)), argv0);
+        }
+    }
+    return children;
+}
+
+// A process that ran and has ended (or is a zombie, waiting for its new
+// parent to reap it).
+bool Gone(pid_t id) {
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// A batch killed outright (kill -9, the OOM killer) once left its workers
+// running, named "exe" in ps, its records only in a temporary file, and its
+// staging folder for good. Now the workers show as orvex-obj-export and end
+// with it, the records of the models that finished are in the JSON Lines
+// file, and the next batch into OUT removes the staging folder and converts
+// the rest.
+TEST(BatchTest, BatchKilledOutrightLeavesItsRecordsAndNoWorkers) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "1-cube.ply");
+    Copy("PLY/cube.ply", in / "2-hang.ply");
+    Copy("PLY/cube_uv.ply", in / "3-cube.ply");
+    const std::vector<std::string> arguments = {"--out-dir", out.string(), "--jobs", "2",
+                                                in.string()};
+    std::map<pid_t, std::string> workers;
+    {
+        Program batch(temp.Path(), arguments, {"ORVEX_OBJ_EXPORT_TEST_HANG=2-hang.ply"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        // The first model done, the second hanging in its worker.
+        while (fs::exists(out / "orvex-obj-export.jsonl")
+                   ? Lines(ReadFile(out / "orvex-obj-export.jsonl")).size() < 2
+                   : true) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << batch.Err();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        workers = ChildrenOf(batch.Id());
+        ASSERT_EQ(workers.size(), 1u) << "the hanging model's worker alone";
+        EXPECT_EQ(workers.begin()->second, "orvex-obj-export");
+        batch.Signal(SIGKILL);
+        EXPECT_EQ(batch.Wait(), -1);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Gone(workers.begin()->first)) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the worker outlived its batch";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Every model that ended has its record, as it ended.
+    std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]["input"], (in / "1-cube.ply").string());
+    EXPECT_EQ(records[1]["input"], (in / "3-cube.ply").string());
+    const auto staging = [&out] {
+        std::vector<std::string> folders;
+        for (const fs::directory_entry& entry : fs::directory_iterator(out)) {
+            if (entry.path().filename().string().rfind(".orvex-obj-export-staging-", 0) == 0) {
+                folders.push_back(entry.path().filename().string());
+            }
+        }
+        return folders;
+    };
+    EXPECT_EQ(staging().size(), 1u);
+
+    std::vector<std::string> again = arguments;
+    again.push_back("--skip-existing");
+    Program batch(temp.Path(), again);
+    ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+    EXPECT_THAT(batch.Out(), HasSubstr("3 models: 1 converted, 2 skipped"));
+    EXPECT_TRUE(staging().empty());
+    records = Records(out / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[1]["input"], (in / "2-hang.ply").string());
+    EXPECT_EQ(records[1]["status"], "exported");
+}
+
+// A batch of many models printed every worker's warnings, hundreds of rows:
+// now one line per model that failed or left something out, with its count
+// of warnings and where its report is, and with -q the failures only; the
+// warnings stay in the reports.
+TEST(BatchTest, BatchPrintsALinePerModelThatFailedOrLeftSomethingOut) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "1-cube.ply");
+    WriteFile(in / "2-textured.obj", "mtllib 2-textured.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                                     "usemtl m\nf 1 2 3\n");
+    WriteFile(in / "2-textured.mtl", "newmtl m\nmap_Kd missing-a.png\nmap_bump missing-b.png\n");
+    WriteFile(in / "3-broken.ply", "ply\nformat ascii 1.0\nelement vertex banana\n");
+    const std::string leftOut = "warning: '" + (in / "2-textured.obj").string() +
+                                "' was exported with something left out; 2 warnings, report '" +
+                                (out / "2-textured.obj.report.json").string() + "'";
+    const std::string failed =
+        "; 0 warnings, report '" + (out / "3-broken.obj.report.json").string() + "'";
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "-q" : "");
+        // One at a time, so that the lines come in the models' order.
+        std::vector<std::string> arguments = {"--out-dir", out.string(), "--jobs", "1",
+                                              in.string()};
+        if (quiet) {
+            arguments.push_back("-q");
+        }
+        Program batch(temp.Path(), arguments);
+        ASSERT_EQ(batch.Wait(), 1) << batch.Err();
+        const std::vector<std::string> lines = Lines(batch.Err());
+        ASSERT_EQ(lines.size(), quiet ? 1u : 2u) << batch.Err();
+        EXPECT_THAT(lines.back(),
+                    HasSubstr("error: cannot read '" + (in / "3-broken.ply").string() + "'"));
+        EXPECT_THAT(lines.back(), HasSubstr(failed));
+        if (!quiet) {
+            EXPECT_THAT(lines.front(), HasSubstr(leftOut));
+        }
+        const json report = json::parse(ReadFile(out / "2-textured.obj.report.json"));
+        EXPECT_EQ(report["warnings"].size(), 2u);
+    }
+}
+
+// A model whose path no manifest line can carry (a TAB, a newline) once
+// refused the whole batch; it fails alone, and the rest converts.
+TEST(BatchTest, ModelWithATabOrNewlineInItsPathFailsAlone) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "cube.ply");
+    Copy("PLY/cube.ply", in / "a\tb.ply");
+    Copy("PLY/cube.ply", in / "c\nd.ply");
+    Program batch(temp.Path(), {"--out-dir", out.string(), in.string()});
+    EXPECT_EQ(batch.Wait(), 1) << batch.Err();
+    EXPECT_THAT(batch.Out(), HasSubstr("3 models: 1 converted, 0 skipped, 2 failed"));
+    EXPECT_THAT(batch.Err(), HasSubstr("a\\x09b.ply': a manifest line can't hold a TAB"));
+    EXPECT_TRUE(fs::exists(out / "cube.obj"));
+    const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0]["error"]["kind"], "input");
+    EXPECT_EQ(records[1]["error"]["kind"], "input");
+}
+
+// Models whose names share a prefix, converted at once: the leftover
+// warning once told the user to remove the live temporary file of another
+// model's export. Each model's warning names its own temporaries only.
+TEST(BatchTest, ModelsSharingAPrefixNameOnlyTheirOwnLeftovers) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    for (const char* name : {"cube.ply", "cube2.ply", "cube_wheel.ply"}) {
+        Copy("PLY/cube.ply", in / name);
+    }
+    // What exports of cube2 and cube_wheel running at this moment (or
+    // killed earlier) have beside their outputs.
+    const std::map<std::string, std::vector<std::string>> temporaries = {
+        {"cube.obj", {}},
+        {"cube2.obj",
+         {"cube2.mtl.orvex-tmp-00000000000000aa", "cube2.obj.orvex-tmp-00000000000000aa"}},
+        {"cube_wheel.obj", {"cube_wheel.obj.orvex-tmp-00000000000000bb"}}};
+    fs::create_directories(out);
+    for (const auto& [output, files] : temporaries) {
+        for (const std::string& file : files) {
+            WriteFile(out / file, "v 0 0 0\n");
+        }
+    }
+    Program batch(temp.Path(), {"--out-dir", out.string(), "--jobs", "3", in.string()});
+    ASSERT_EQ(batch.Wait(), 0) << batch.Err();
+    for (const auto& [output, files] : temporaries) {
+        SCOPED_TRACE(output);
+        const json report = json::parse(ReadFile(out / (output + ".report.json")));
+        std::vector<std::string> named;
+        for (const json& warning : report["warnings"]) {
+            if (warning["kind"] == "leftover-file") {
+                named.push_back(fs::path(warning["path"].get<std::string>()).filename().string());
+            }
+        }
+        EXPECT_EQ(named, files);
+    }
+    for (const auto& [output, files] : temporaries) {
+        for (const std::string& file : files) {
+            EXPECT_TRUE(fs::exists(out / file)) << file << " was removed";
+        }
+    }
+}
+
+// A report is trusted only while the files it lists hold the bytes written:
+// an output edited to the same size, or a report that is no JSON, converts
+// the model again, and never stops the batch.
+TEST(BatchTest, SkipExistingConvertsAgainWhenAnOutputChangedButNotItsSize) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "cube.ply");
+    const auto batch = [&] {
+        Program program(temp.Path(), {"--out-dir", out.string(), "--skip-existing", in.string()});
+        EXPECT_EQ(program.Wait(), 0) << program.Err();
+        return program.Out();
+    };
+    ASSERT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+    const json report = json::parse(ReadFile(out / "cube.obj.report.json"));
+    for (const json& file : report["files"]) {
+        EXPECT_TRUE(file["crc32"].is_number_unsigned()) << file;
+    }
+    const std::string written = ReadFile(out / "cube.obj");
+    for (const char* edit : {"same size", "malformed report"}) {
+        SCOPED_TRACE(edit);
+        if (std::string(edit) == "same size") {
+            std::string edited = written;
+            edited[edited.size() - 2] = edited[edited.size() - 2] == '1' ? '2' : '1';
+            WriteFile(out / "cube.obj", edited);
+        } else {
+            WriteFile(out / "cube.obj.report.json", "{\"format\": \"orvex-obj-export report\", ");
+        }
+        EXPECT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+        EXPECT_EQ(ReadFile(out / "cube.obj"), written);
+        EXPECT_THAT(batch(), HasSubstr("0 converted, 1 skipped"));
+    }
+}
+
+// Reports of another release, or of one that kept no settings, are not
+// trusted: an upgrade of the program, the plug-in or assimp converts every
+// model again, in the batch and in a single export given its report.
+TEST(BatchTest, SkipExistingConvertsAgainAfterAnUpgrade) {
+    TempDir temp;
+    const fs::path in = temp.Path() / "in";
+    const fs::path out = temp.Path() / "out";
+    Copy("PLY/cube.ply", in / "cube.ply");
+    const fs::path reportFile = out / "cube.obj.report.json";
+    const auto batch = [&] {
+        Program program(temp.Path(), {"--out-dir", out.string(), "--skip-existing", in.string()});
+        EXPECT_EQ(program.Wait(), 0) << program.Err();
+        return program.Out();
+    };
+    ASSERT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+    const json first = json::parse(ReadFile(reportFile));
+    ASSERT_TRUE(first.contains("versions"));
+    EXPECT_EQ(first["versions"].size(), 3u);
+    for (const auto& [version, value] : first["versions"].items()) {
+        EXPECT_FALSE(value.get<std::string>().empty()) << version;
+    }
+    ASSERT_THAT(batch(), HasSubstr("0 converted, 1 skipped"));
+
+    const std::vector<std::string> edits = {"orvex-obj-export", "orvex_obj_consumer", "assimp",
+                                            "no settings"};
+    for (const std::string& edit : edits) {
+        SCOPED_TRACE(edit);
+        json earlier = json::parse(ReadFile(reportFile));
+        if (edit == "no settings") {
+            earlier.erase("settings");
+        } else {
+            earlier["versions"][edit] = "0.0.1";
+        }
+        WriteFile(reportFile, earlier.dump() + "\n");
+        const std::string single = (out / "single.obj.report.json").string();
+        WriteFile(single, earlier.dump() + "\n");
+        EXPECT_THAT(batch(), HasSubstr("1 converted, 0 skipped"));
+        const ExportRun run = RunExport({"--skip-existing", "--report", single,
+                                         (in / "cube.ply").string(), (out / "cube.obj").string()});
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_THAT(run.out, HasSubstr("exported"));
+        EXPECT_THAT(run.out, Not(HasSubstr("left as it is")));
+        const ExportRun again =
+            RunExport({"--skip-existing", "--report", single, (in / "cube.ply").string(),
+                       (out / "cube.obj").string()});
+        EXPECT_THAT(again.out, HasSubstr("left as it is"));
+    }
 }
 
 // On a pseudo-terminal a line counts the models done and failed while a
@@ -606,7 +911,7 @@ TEST(BatchTest, ManifestOutOverAModelIsRefused) {
 // Windows and macOS don't tell apart, and with --per-part the part files,
 // whose names start with the OBJ file's stem and "_". Both listings refuse
 // the same pairs, and list the pairs that can't collide.
-TEST(BatchTest, DerivedNameCollisionsAreRefused) {
+TEST(BatchTest, DerivedNameCollisionsFailAlone) {
     const bool haveScript = std::system("command -v assimp >/dev/null") == 0;
     struct Case {
         const char* name;
@@ -614,63 +919,137 @@ TEST(BatchTest, DerivedNameCollisionsAreRefused) {
         bool perPart;
         // Empty: listed; otherwise the reason both listings give.
         std::string refusal;
+        // Whether --keep-extension keeps them apart.
+        bool keptApart;
     };
     const Case cases[] = {
         {"a space and a _ share the MTL library",
          {"my model.obj", "my_model.obj"},
          false,
-         "would both be written to '@/out/my_model.mtl'"},
-        {"letter case only", {"A.obj", "a.gltf"}, false, "would both be written to '@/out/A.obj'"},
+         "would both be written to '@/out/my_model.mtl'",
+         false},
+        {"letter case only",
+         {"A.obj", "a.gltf"},
+         false,
+         "would both be written to '@/out/A.obj'",
+         true},
+        {"the same name, another extension",
+         {"Wuson.ac", "Wuson.acc"},
+         false,
+         "would both be written to '@/out/Wuson.obj'",
+         true},
+        {"three at once", {"x.obj", "X.ply", "x.stl"}, false, "would both be written to", true},
         {"a texture folder named as another model's OBJ file",
          {"b.obj.ply", "B.gltf"},
          false,
-         "would both be written to '@/out/B.obj'"},
+         "would both be written to '@/out/B.obj'",
+         true},
         {"a part of one named as the other's part",
          {"a.obj", "a_wheel.obj"},
          true,
-         "would both be written to part files named '@/out/a_*' (--per-part)"},
+         "would both be written to part files named '@/out/a_*' (--per-part)",
+         false},
         {"a part prefix in another letter case",
          {"A.obj", "a_wheel.obj"},
          true,
-         "would both be written to part files named '@/out/A_*' (--per-part)"},
+         "would both be written to part files named '@/out/A_*' (--per-part)",
+         false},
         {"a part's MTL library named as the other's",
          {"my.obj", "my model.obj"},
          true,
-         "would both be written to part files named '@/out/my_*' (--per-part)"},
-        {"stems that share a start but no part file", {"a.obj", "ab.obj", "b a.obj"}, true, ""},
-        {"a _ without --per-part", {"a.obj", "a_wheel.obj"}, false, ""},
-        {"a part prefix never reaches a folder below", {"x.obj", "x_dir/y.obj"}, true, ""},
+         "would both be written to part files named '@/out/my_*' (--per-part)",
+         false},
+        {"stems that share a start but no part file",
+         {"a.obj", "ab.obj", "b a.obj"},
+         true,
+         "",
+         true},
+        {"a _ without --per-part", {"a.obj", "a_wheel.obj"}, false, "", true},
+        {"a part prefix never reaches a folder below", {"x.obj", "x_dir/y.obj"}, true, "", true},
     };
+    // A model beside them that collides with none.
+    const std::string bystander = "zz.obj";
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         TempDir temp;
         const fs::path in = temp.Path() / "in";
+        // Each a model of its format, so that each converts once apart.
+        const std::map<std::string, std::string> models = {
+            {".ply", "PLY/cube.ply"},
+            {".stl", "STL/triangle.stl"},
+            {".ac", "AC/Wuson.ac"},
+            {".acc", "AC/Wuson.acc"},
+            {".gltf", "glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf"}};
         for (const std::string& file : testCase.files) {
             fs::create_directories((in / file).parent_path());
-            WriteFile(in / file, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+            const auto model = models.find(fs::path(file).extension().string());
+            if (model != models.end()) {
+                Copy(model->second, in / file);
+            } else {
+                WriteFile(in / file, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+            }
         }
+        WriteFile(in / bystander, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
         std::string refusal = testCase.refusal;
         const std::size_t at = refusal.find('@');
         if (at != std::string::npos) {
             refusal.replace(at, 1, temp.Path().string());
         }
-        std::vector<std::string> arguments = {"--out-dir", (temp.Path() / "out").string(),
-                                              in.string()};
-        if (testCase.perPart) {
-            arguments.push_back("--per-part");
-        }
-        // Converted for real, so that a collision missed shows as files.
-        Program program(temp.Path(), arguments);
-        const int status = program.Wait();
-        if (refusal.empty()) {
-            EXPECT_EQ(status, 0) << program.Err();
-            EXPECT_THAT(program.Out(),
-                        HasSubstr(std::to_string(testCase.files.size()) + " models: " +
-                                  std::to_string(testCase.files.size()) + " converted"));
-        } else {
-            EXPECT_EQ(status, 1);
-            EXPECT_THAT(program.Err(), HasSubstr(refusal));
-            EXPECT_FALSE(fs::exists(temp.Path() / "out")) << "converted though refused";
+        for (const bool keepExtension : {false, true}) {
+            SCOPED_TRACE(keepExtension ? "--keep-extension" : "");
+            const fs::path out = temp.Path() / (keepExtension ? "kept" : "out");
+            std::vector<std::string> arguments = {"--out-dir", out.string(), in.string()};
+            if (testCase.perPart) {
+                arguments.push_back("--per-part");
+            }
+            if (keepExtension) {
+                arguments.push_back("--keep-extension");
+            }
+            // Converted for real, so that a collision missed shows as files.
+            Program program(temp.Path(), arguments);
+            const int status = program.Wait();
+            const std::size_t models = testCase.files.size() + 1;
+            const std::string bystanderObj = keepExtension ? bystander + ".obj" : "zz.obj";
+            // Its report tells, with --per-part too, where its part files
+            // carry the parts' names.
+            const fs::path bystanderReport = out / (bystanderObj + ".report.json");
+            ASSERT_TRUE(fs::exists(bystanderReport)) << program.Err();
+            EXPECT_EQ(json::parse(ReadFile(bystanderReport))["status"], "exported");
+            if (refusal.empty() || (keepExtension && testCase.keptApart)) {
+                EXPECT_EQ(status, 0) << program.Err();
+                EXPECT_THAT(program.Out(), HasSubstr(std::to_string(models) + " models: " +
+                                                     std::to_string(models) + " converted"));
+                continue;
+            }
+            EXPECT_EQ(status, 3) << program.Err();
+            if (!keepExtension) {
+                EXPECT_THAT(program.Err(), HasSubstr(refusal));
+            }
+            EXPECT_THAT(program.Out(), HasSubstr(std::to_string(models) + " models: 1 converted"));
+            // Each colliding model fails alone, on one line naming every
+            // model it collides with.
+            const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+            const std::vector<std::string> lines = Lines(program.Err());
+            for (const std::string& file : testCase.files) {
+                const std::string input = (in / file).string();
+                const auto line =
+                    std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
+                        return text.find("error: cannot convert '" + input + "':") !=
+                               std::string::npos;
+                    });
+                ASSERT_NE(line, lines.end()) << file << "\n" << program.Err();
+                for (const std::string& other : testCase.files) {
+                    if (other != file) {
+                        EXPECT_THAT(*line, HasSubstr("'" + (in / other).string() + "'"));
+                    }
+                }
+                const auto record =
+                    std::find_if(records.begin(), records.end(),
+                                 [&](const json& r) { return r.value("input", "") == input; });
+                ASSERT_NE(record, records.end());
+                EXPECT_EQ((*record)["error"]["kind"], "output");
+                EXPECT_EQ((*record)["exitCode"], 3);
+            }
         }
         if (haveScript) {
             std::vector<std::string> scriptArguments;

@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
             "JobsWithoutOutDir", {"--jobs", "2", "a.gltf", "b.obj"}, "--jobs needs --out-dir"},
         UsageCase{"SkipExistingWithoutOutDir",
                   {"a.gltf", "b.obj", "--skip-existing"},
-                  "--skip-existing needs --out-dir"},
+                  "--skip-existing needs --out-dir, or --report FILE"},
         UsageCase{"ManifestOutWithoutOutDir",
                   {"--manifest-out", "m.tsv", "a.gltf", "b.obj"},
                   "--manifest-out needs --out-dir"},

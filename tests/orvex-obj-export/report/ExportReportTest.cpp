@@ -241,7 +241,9 @@ TEST(ExportReport, ReportPathThatIsNoUtf8IsWrittenAsGiven) {
 }
 #endif
 
-// Each way a run fails has its status, and its report says why.
+// Each way a run fails has its status, and its report's error kind says
+// why; a limit passed while writing is FailureCauseTest's row, a worker that
+// crashes the batch's (BatchTest).
 struct FailedRun {
     const char* name;
     int status;
@@ -261,25 +263,40 @@ TEST_P(FailedRunReport, GivesTheStatusAndTheReason) {
     std::string model = TestModel("PLY/cube.ply");
     std::string output = temp.File("cube.obj");
     const std::string name = failed.name;
+    std::vector<std::string> limit;
     ExportRun run;
     if (name == "UnreadableModel") {
         model = temp.File("broken.ply");
         WriteFile(model, "ply\nformat ascii 1.0\nelement vertex banana\n");
     } else if (name == "MissingModel") {
         model = temp.File("missing.ply");
+    } else if (name == "UnsupportedFormat") {
+        model = temp.File("notes.xyz");
+        WriteFile(model, "no model format starts this way\n");
+    } else if (name == "ImportPastTimeout" || name == "ImportPastMaxMemory") {
+        // A reader that logs errors for ever, until it is ended.
+        model = temp.File("endless.smd");
+        WriteFile(model, "version 1\nnodes\n0 \"root\" -1\n");
+        limit = name == "ImportPastTimeout" ? std::vector<std::string>{"--timeout", "0.1"}
+                                            : std::vector<std::string>{"--max-memory", "1000"};
     } else if (name == "MissingOutputFolder") {
         output = temp.File("missing/cube.obj");
     } else if (name == "Interrupted") {
         orvex_export::InterruptSignals::Simulate(SIGINT);
     }
+    std::vector<std::string> arguments = {"--report", temp.File("report.json")};
+    arguments.insert(arguments.end(), limit.begin(), limit.end());
+    arguments.push_back(model);
+    arguments.push_back(output);
     if (name == "ReadOnlyOutputFolder") {
         fs::create_directory(temp.Path() / "read-only");
         fs::permissions(temp.Path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
         output = temp.File("read-only/cube.obj");
+        arguments.back() = output;
         FolderPermissionsEnforced enforced;
-        run = RunExport({"--report", temp.File("report.json"), model, output});
+        run = RunExport(arguments);
     } else {
-        run = RunExport({"--report", temp.File("report.json"), model, output});
+        run = RunExport(arguments);
     }
     orvex_export::InterruptSignals::Reset();
 
@@ -299,6 +316,9 @@ INSTANTIATE_TEST_SUITE_P(
     ExportReport, FailedRunReport,
     ::testing::Values(FailedRun{"MissingModel", 1, "input", "failed"},
                       FailedRun{"UnreadableModel", 1, "input", "failed"},
+                      FailedRun{"UnsupportedFormat", 1, "unsupported-format", "failed"},
+                      FailedRun{"ImportPastTimeout", 1, "timeout", "failed"},
+                      FailedRun{"ImportPastMaxMemory", 1, "memory-limit", "failed"},
                       FailedRun{"MissingOutputFolder", 3, "output", "failed"},
                       FailedRun{"ReadOnlyOutputFolder", 3, "output", "failed"},
                       FailedRun{"Interrupted", 130, "interrupted", "interrupted"}),
