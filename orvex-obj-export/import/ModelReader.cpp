@@ -3,6 +3,7 @@
 #include "base/ModelError.h"
 #include "base/PathText.h"
 #include "import/DeclaredCounts.h"
+#include "import/DirectReader.h"
 #include "import/GltfAccessors.h"
 #include "import/NodeDepth.h"
 #include "run/InterruptSignals.h"
@@ -73,6 +74,8 @@ struct ModelReader::Import {
     // Given up on: the waiting thread went on without it.
     bool leftRunning = false;
     const aiScene* scene = nullptr;
+    // The mesh the program's own reader read instead of assimp, if it did.
+    std::unique_ptr<DirectMesh> direct;
     std::atomic<bool> stopping{false};
     std::string stopReason;
     // How far the import is, from 0 to 1.
@@ -336,6 +339,10 @@ void ModelReader::SetProgressListener(std::function<void(float)> listener) {
     progressListener_ = std::move(listener);
 }
 
+const DirectMesh* ModelReader::DirectlyRead() const {
+    return import_->direct.get();
+}
+
 bool ModelReader::ImportStillRunning() {
     return importsLeftRunning.load() > 0;
 }
@@ -352,6 +359,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     import.refusal.clear();
     import.done = false;
     import.scene = nullptr;
+    import.direct.reset();
     import.stopping.store(false);
     import.stopReason.clear();
     import.fraction.store(0);
@@ -372,7 +380,13 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         const aiScene* scene = nullptr;
         try {
             CheckBeforeReading(shared->importer, utf8Path);
-            scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
+            shared->direct = DirectReader::Read(
+                utf8Path, *shared->files, (steps & aiProcess_Triangulate) != 0, [&](float read) {
+                    shared->ThrowIfStopping();
+                    shared->fraction.store(read);
+                });
+            scene = shared->direct ? shared->direct->materials.get()
+                                   : shared->importer.ReadFile(utf8Path.c_str(), steps);
         } catch (const ModelError& refusal) {
             shared->refusal = refusal.what();
         } catch (const std::exception& error) {
@@ -432,6 +446,9 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         const std::string reason =
             import.failure.empty() ? OneLine(import.importer.GetErrorString()) : import.failure;
         throw ModelError("cannot read '" + utf8Path + "': " + reason);
+    }
+    if (import.direct) {
+        return *import.scene;
     }
     if (import.scene->mNumMeshes == 0 || import.scene->mRootNode == nullptr) {
         throw ModelError("cannot export '" + utf8Path + "': it holds no polygon mesh");
