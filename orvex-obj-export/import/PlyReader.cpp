@@ -87,6 +87,10 @@ enum class Format { Ascii, LittleEndian, BigEndian };
 
 struct Header {
     Format format = Format::Ascii;
+    // Whether the header's last line ends in "\r\n": assimp's binary reader
+    // then drops the '\n' before the data instead of the data's first byte
+    // when that is a line feed.
+    bool endsInCrlf = false;
     Element vertex;
     Element face;
 };
@@ -205,7 +209,8 @@ Header ReadHeader(ChunkedFile& file) {
         if (!file.NextLine(begin, end)) {
             LeaveToAssimp();
         }
-        const std::string_view line(begin, static_cast<std::size_t>(end - begin));
+        const bool crlf = end > begin && end[-1] == '\r';
+        const std::string_view line(begin, static_cast<std::size_t>(end - begin) - (crlf ? 1 : 0));
         // assimp ends lines at '\r', '\0' and '\f' too.
         for (char c : line) {
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
@@ -260,6 +265,7 @@ Header ReadHeader(ChunkedFile& file) {
             }
             element.properties.push_back(ParseProperty(tokens, state == InVertex));
         } else if (tokens[0] == "end_header" && tokens.size() == 1 && state == InFace) {
+            header.endsInCrlf = crlf;
             return header;
         } else {
             LeaveToAssimp();
@@ -632,7 +638,8 @@ std::unique_ptr<DirectMesh> PlyReader::Read(ChunkedFile& file, bool triangulate)
         const Layout layout = LayoutOf(header);
         CheckCounts(header, file);
         // assimp's binary reader drops a line feed that starts the data.
-        if (header.format != Format::Ascii && file.Ensure(1) && file.Data()[0] == '\n') {
+        if (header.format != Format::Ascii && !header.endsInCrlf && file.Ensure(1) &&
+            file.Data()[0] == '\n') {
             LeaveToAssimp();
         }
         auto mesh = std::make_unique<DirectMesh>();

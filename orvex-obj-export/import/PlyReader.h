@@ -20,8 +20,8 @@ class ChunkedFile;
 // Handled, and otherwise left to assimp (nullptr): a header of "ply", a
 // "format" line, comments before the first element only and none naming a
 // TextureFile, then exactly a vertex element and a face element in that
-// order, with properties of the types assimp knows, and "end_header"; no
-// carriage return in the header; at least one vertex and one face. Faces of
+// order, with properties of the types assimp knows, and "end_header"; header
+// lines that end in '\n' or "\r\n"; at least one vertex and one face. Faces of
 // 3 to 32767 corners that name vertices the file has, by an integer type; no
 // "texcoord" list (per-corner texture coordinates), and with triangulate no
 // face of more than three corners (assimp's triangulation then decides).

@@ -1,0 +1,377 @@
+// The program's own PLY and STL readers against assimp's: every model must
+// come out of both routes as the same files, byte for byte, with the same
+// warnings, status and report; and each model is read by the route the
+// table names, with the reason where the direct reader leaves it to assimp.
+#include "ExportRun.h"
+#include "GoldenFile.h"
+#include "TempDir.h"
+
+#include "import/ChunkedFile.h"
+#include "import/DirectReader.h"
+
+#include <assimp/DefaultIOSystem.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace orvex_test {
+namespace {
+
+namespace fs = std::filesystem;
+using orvex_export::DirectReader;
+using namespace std::string_literals;
+
+// What a run through one route gave; the report without its times and
+// memory, which no two runs share.
+struct RouteResult {
+    int status = -1;
+    std::string err;
+    nlohmann::json report;
+};
+
+RouteResult ExportThrough(bool direct, const fs::path& model, const fs::path& folder,
+                          const std::vector<std::string>& options) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<std::string> arguments{model.string(), (folder / "model.obj").string(), "-q",
+                                       "--report", (folder / "report.json").string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    DirectReader::SetEnabled(direct);
+    const ExportRun run = RunExport(arguments);
+    DirectReader::SetEnabled(true);
+    RouteResult result{run.status, run.err, nlohmann::json()};
+    std::ifstream report(folder / "report.json");
+    if (report) {
+        result.report = nlohmann::json::parse(report);
+        result.report.erase("seconds");
+        result.report.erase("peakMemoryBytes");
+    }
+    return result;
+}
+
+// Both routes into the same paths, one after the other, the direct route's
+// files kept aside for the comparison.
+void ExpectSameThroughBothRoutes(const fs::path& model, const std::vector<std::string>& options,
+                                 const TempDir& temp) {
+    const fs::path folder = temp.Path() / "out";
+    const fs::path kept = temp.Path() / "direct";
+    const RouteResult direct = ExportThrough(true, model, folder, options);
+    fs::remove_all(kept);
+    fs::rename(folder, kept);
+    const RouteResult assimp = ExportThrough(false, model, folder, options);
+    EXPECT_EQ(direct.status, assimp.status);
+    EXPECT_EQ(direct.err, assimp.err);
+    EXPECT_EQ(direct.report, assimp.report);
+    for (const char* name : {"model.obj", "model.mtl", "part1.obj", "part1.mtl"}) {
+        EXPECT_EQ(fs::exists(kept / name), fs::exists(folder / name)) << name;
+        if (fs::exists(folder / name)) {
+            ExpectMatchesGolden(kept / name, folder / name);
+        }
+    }
+}
+
+bool ReadDirectly(const fs::path& model, bool triangulate) {
+    Assimp::DefaultIOSystem files;
+    return DirectReader::Read(model.string(), files, triangulate, nullptr) != nullptr;
+}
+
+// The option sets every model goes through: as it is; triangulated; one
+// file per part, scaled and turned.
+const std::vector<std::vector<std::string>> optionSets = {
+    {},
+    {"--triangulate"},
+    {"--per-part", "--scale", "0.5", "--up-axis", "Z", "--forward-axis", "-X"},
+};
+
+struct TestModelCase {
+    const char* path;
+    // Empty when the direct reader reads it; otherwise why assimp does.
+    const char* leftToAssimp;
+};
+
+void PrintTo(const TestModelCase& model, std::ostream* os) {
+    *os << model.path;
+}
+
+class DirectReaderOnTestModels : public ::testing::TestWithParam<TestModelCase> {};
+
+TEST_P(DirectReaderOnTestModels, GivesTheFilesAssimpGives) {
+    const TestModelCase& model = GetParam();
+    const fs::path path = TestModel(model.path);
+    EXPECT_EQ(ReadDirectly(path, false), std::string(model.leftToAssimp).empty())
+        << model.leftToAssimp;
+    TempDir temp;
+    for (const std::vector<std::string>& options : optionSets) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        ExpectSameThroughBothRoutes(path, options, temp);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AssimpTestModels, DirectReaderOnTestModels,
+    ::testing::Values(
+        TestModelCase{"PLY/cube.ply", ""}, TestModelCase{"PLY/cube_binary.ply", ""},
+        TestModelCase{"PLY/cube_uv.ply", ""}, TestModelCase{"PLY/float-color.ply", ""},
+        TestModelCase{"PLY/Wuson.ply", "a header line that is no comment (\"Created by\")"},
+        TestModelCase{"PLY/issue623.ply", "no face element, and a list on the vertices"},
+        TestModelCase{"PLY/points.ply", "no face element: a point cloud"},
+        TestModelCase{"PLY/pond.0.ply", "no face element: a point cloud"},
+        TestModelCase{"STL/3DSMaxExport.STL", ""}, TestModelCase{"STL/Spider_binary.stl", ""},
+        TestModelCase{"STL/Wuson.stl", ""}, TestModelCase{"STL/Spider_ascii.stl", "ASCII STL"},
+        TestModelCase{"STL/sphereWithHole.stl", "ASCII STL"},
+        TestModelCase{"STL/triangle.stl", "ASCII STL"},
+        TestModelCase{"STL/triangle_with_empty_solid.stl", "ASCII STL"},
+        TestModelCase{"STL/triangle_with_two_solids.stl", "ASCII STL"},
+        TestModelCase{"STL/formatDetection", "no extension: assimp tells the format by content"},
+        TestModelCase{"invalid/empty.ply", "an empty file"}));
+
+// Little helpers to write binary models byte by byte.
+void PutBytes(std::string& out, const void* value, std::size_t size, bool bigEndian) {
+    const auto* bytes = static_cast<const char*>(value);
+    for (std::size_t i = 0; i < size; ++i) {
+        out += bytes[bigEndian ? size - 1 - i : i];
+    }
+}
+
+template <class T> void Put(std::string& out, T value, bool bigEndian = false) {
+    PutBytes(out, &value, sizeof value, bigEndian);
+}
+
+// A sheet of columns × rows quads, two triangles each, with normals and
+// texture coordinates, as scanners and MakePly write it.
+std::string BinaryGrid(bool bigEndian, unsigned columns, unsigned rows) {
+    const unsigned vertices = (columns + 1) * (rows + 1);
+    std::string ply = std::string("ply\nformat ") +
+                      (bigEndian ? "binary_big_endian" : "binary_little_endian") +
+                      " 1.0\ncomment made by a test\nelement vertex " + std::to_string(vertices) +
+                      "\nproperty float x\nproperty float y\nproperty float z\n"
+                      "property float nx\nproperty float ny\nproperty float nz\n"
+                      "property float s\nproperty float t\nelement face " +
+                      std::to_string(2 * columns * rows) +
+                      "\nproperty list uchar int vertex_indices\nend_header\n";
+    for (unsigned v = 0; v < vertices; ++v) {
+        const float x = static_cast<float>(v % (columns + 1)) * 0.125f + 0.25f;
+        const float y = static_cast<float>(v / (columns + 1)) * 0.3f;
+        for (float value : {x, y, std::sin(x) * -0.0f, 0.0f, -0.6f, 0.8f, x / 3.0f, y / 7.0f}) {
+            Put(ply, value, bigEndian);
+        }
+    }
+    for (unsigned r = 0; r < rows; ++r) {
+        for (unsigned c = 0; c < columns; ++c) {
+            const std::int32_t a = static_cast<std::int32_t>(r * (columns + 1) + c);
+            const std::int32_t b = a + static_cast<std::int32_t>(columns + 1);
+            Put<std::uint8_t>(ply, 3);
+            for (std::int32_t corner : {a, a + 1, b}) {
+                Put(ply, corner, bigEndian);
+            }
+            Put<std::uint8_t>(ply, 3);
+            for (std::int32_t corner : {a + 1, b + 1, b}) {
+                Put(ply, corner, bigEndian);
+            }
+        }
+    }
+    return ply;
+}
+
+// Facets of a binary STL file: a normal, three corners and an attribute.
+std::string BinaryStl(const std::string& header, const std::vector<std::array<float, 12>>& facets,
+                      std::uint16_t attribute = 0) {
+    std::string stl = header;
+    stl.resize(80, ' ');
+    Put(stl, static_cast<std::uint32_t>(facets.size()));
+    for (const std::array<float, 12>& facet : facets) {
+        for (float value : facet) {
+            Put(stl, value);
+        }
+        Put(stl, attribute);
+    }
+    return stl;
+}
+
+const float nan = std::numeric_limits<float>::quiet_NaN();
+const float inf = std::numeric_limits<float>::infinity();
+
+const std::vector<std::array<float, 12>> stlFacets = {
+    {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+    {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 0},
+    // The first again: its vertices merge with the first facet's.
+    {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+    {nan, 0, 0, 0, 0, -0.0f, 2.5e-8f, 3, 4, inf, 1, 1},
+};
+
+struct GeneratedCase {
+    const char* name;
+    std::string bytes;
+    // The file's extension, with its dot.
+    const char* extension;
+    // Whether the direct reader reads it as it is, and triangulated.
+    bool direct;
+    bool directTriangulated;
+    // Only as it is, not through the other option sets: assimp misreads the
+    // file, and its triangulation then aborts the process on an assertion.
+    bool asItIsOnly = false;
+};
+
+void PrintTo(const GeneratedCase& model, std::ostream* os) {
+    *os << model.name;
+}
+
+class DirectReaderOnGeneratedModels : public ::testing::TestWithParam<GeneratedCase> {};
+
+TEST_P(DirectReaderOnGeneratedModels, GivesTheFilesAssimpGives) {
+    const GeneratedCase& model = GetParam();
+    TempDir temp;
+    const fs::path path = temp.Path() / (std::string("model") + model.extension);
+    std::ofstream(path, std::ios::binary) << model.bytes;
+    EXPECT_EQ(ReadDirectly(path, false), model.direct);
+    EXPECT_EQ(ReadDirectly(path, true), model.directTriangulated);
+    for (const std::vector<std::string>& options : optionSets) {
+        SCOPED_TRACE(::testing::PrintToString(options));
+        ExpectSameThroughBothRoutes(path, options, temp);
+        if (model.asItIsOnly) {
+            break;
+        }
+    }
+}
+
+const std::string asciiHeader = "ply\nformat ascii 1.0\nelement vertex 7\n"
+                                "property float x\nproperty float y\nproperty float z\n"
+                                "property uchar red\nproperty uchar green\nproperty uchar blue\n"
+                                "property float quality\nproperty double nx\n"
+                                "property short ny\nproperty float nz\n"
+                                "element face 4\nproperty uchar flags\n"
+                                "property list uchar uint vertex_indices\nend_header\n";
+// A quad, a pentagon and two triangles; vertex 6 unused, vertex 5 the same
+// as vertex 0.
+const std::string asciiBody = "0 0 0 255 0 0 0.5 0 0 1\n"
+                              "1 0 0 0 255 0 0.5 0 0 1\n"
+                              "1 1.5e0 0 0 0 255 0.5 0 0 1\n"
+                              "0 1 -0 10 20 30 0.5 0 0 1\n"
+                              ".5 2 0.000001 1 2 3 0.5 0 0 1\n"
+                              "0 0 0 255 0 0 0.9 0 0 1\n"
+                              "9 9 9 9 9 9 9 9 9 9\n"
+                              "0 4 0 1 2 3\n"
+                              "1 5 3 2 4 1 0\n"
+                              "0 3 0 1 5\n"
+                              "2 3 5 1 2 trailing values are ignored\n";
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+        throw std::logic_error("no '" + from + "' in the fixture");
+    }
+    return text.replace(at, from.size(), to);
+}
+
+std::string WithCrlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return out;
+}
+
+std::vector<GeneratedCase> GeneratedModels() {
+    const std::string grid = BinaryGrid(false, 5, 3);
+    std::string truncated = grid.substr(0, grid.size() - 7);
+    std::string outOfRange = grid;
+    // The last face's last corner names a vertex past the 24.
+    outOfRange.replace(outOfRange.size() - 4, 4, std::string("\x40\0\0\0", 4));
+    const std::string linefeedFirst =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty uchar x\n"
+        "property uchar y\nproperty uchar z\nelement face 1\n"
+        "property list uchar uchar vertex_indices\nend_header\n\n\1\2\3\4\5\6\7\10\3\0\1\2"s;
+    return {
+        {"BinaryLittleEndianGrid", grid, ".ply", true, true},
+        {"BinaryBigEndianGrid", BinaryGrid(true, 4, 4), ".ply", true, true},
+        {"UpperCaseExtension", BinaryGrid(false, 1, 1), ".PLY", true, true},
+        {"AsciiPolygonsColoursAndOtherProperties", asciiHeader + asciiBody, ".ply", true, false},
+        {"AsciiCrlfAndTabs",
+         WithCrlf(Replaced(asciiHeader, "end_header", "end_header \t") +
+                  Replaced(asciiBody, "0 4 0 1 2 3", "0\t4  0 1 2 3 ")),
+         ".ply", true, false},
+        {"AsciiNonFiniteValues",
+         asciiHeader + Replaced(Replaced(asciiBody, "0.5 0 0 1\n1 0 0", "0.5 nan 0 1\n1 inf 0"),
+                                "1 1.5e0 0", "1 -inf 0"),
+         ".ply", true, false},
+        {"AsciiTextureFileComment",
+         Replaced(asciiHeader, "format ascii 1.0\n",
+                  "format ascii 1.0\ncomment TextureFile a.png\n") +
+             asciiBody,
+         ".ply", false, false},
+        {"AsciiMissingValue", asciiHeader + Replaced(asciiBody, "0 3 0 1 5", "0 3 0 1"), ".ply",
+         false, false},
+        {"AsciiEmptyLine", asciiHeader + Replaced(asciiBody, "0 4 0 1", "\n0 4 0 1"), ".ply", false,
+         false},
+        {"AsciiLineOfTwoBlocks", asciiHeader + Replaced(asciiBody, "ignored", "ignored\f2 3 5 1 2"),
+         ".ply", false, false},
+        {"AsciiNoLineEndAtTheEnd", asciiHeader + asciiBody.substr(0, asciiBody.size() - 1), ".ply",
+         false, false},
+        {"AsciiPointsAndLines", asciiHeader + Replaced(asciiBody, "0 3 0 1 5", "0 2 0 1"), ".ply",
+         false, false},
+        {"PerCornerTextureCoordinates",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+         "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+         "property list uchar float texcoord\nend_header\n0 0 0\n1 0 0\n0 1 0\n"
+         "3 0 1 2 6 0 0 1 0 0 1\n",
+         ".ply", false, false},
+        {"EdgeElement",
+         Replaced(asciiHeader, "end_header",
+                  "element edge 1\nproperty int vertex1\nproperty int vertex2\nend_header") +
+             asciiBody + "0 1\n",
+         ".ply", false, false},
+        {"TruncatedBinary", truncated, ".ply", false, false},
+        {"CornerOutOfRange", outOfRange, ".ply", false, false},
+        {"BinaryDataStartingWithALineFeed", linefeedFirst, ".ply", false, false, true},
+        {"BinaryCrlfHeaderThenALineFeed",
+         WithCrlf(linefeedFirst.substr(0, linefeedFirst.find("end_header\n") + 11)) +
+             linefeedFirst.substr(linefeedFirst.find("end_header\n") + 11),
+         ".ply", true, true},
+        {"BinaryStl", BinaryStl("solid but binary", stlFacets), ".stl", true, true},
+        {"BinaryStlFacetColours", BinaryStl("", stlFacets, 0x801f), ".stl", false, false},
+        {"BinaryStlMaterialiseColour", BinaryStl("COLOR=\x80\x40\x20\xff", stlFacets), ".stl",
+         false, false},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, DirectReaderOnGeneratedModels,
+                         ::testing::ValuesIn(GeneratedModels()),
+                         [](const ::testing::TestParamInfo<GeneratedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The reader gives way where the import is asked to end: what the progress
+// callback throws leaves the read, and the file is closed.
+TEST(DirectReader, EndsWhereItsProgressThrows) {
+    TempDir temp;
+    const fs::path path = temp.Path() / "grid.ply";
+    std::ofstream(path, std::ios::binary) << BinaryGrid(false, 300, 300);
+    ASSERT_GT(fs::file_size(path), 2 * orvex_export::ChunkedFile::capacity);
+    Assimp::DefaultIOSystem files;
+    std::vector<float> fractions;
+    EXPECT_TRUE(DirectReader::Read(path.string(), files, false,
+                                   [&](float read) { fractions.push_back(read); }));
+    ASSERT_GE(fractions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_EQ(fractions.back(), 1.0f);
+    int calls = 0;
+    EXPECT_THROW(DirectReader::Read(path.string(), files, false,
+                                    [&](float) {
+                                        if (++calls == 2) {
+                                            throw std::runtime_error("the import was ended");
+                                        }
+                                    }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, 2);
+}
+
+} // namespace
+} // namespace orvex_test
