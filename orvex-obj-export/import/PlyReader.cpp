@@ -560,10 +560,12 @@ void ReadVertices(Values& values, const Element& element, DirectMesh& mesh) {
     }
 }
 
+// The faces from `first` on.
 template <class Values>
-void ReadFaces(Values& values, const Element& element, bool triangulate, DirectMesh& mesh) {
+void ReadFaces(Values& values, const Element& element, bool triangulate, DirectMesh& mesh,
+               std::uint32_t first = 0) {
     const std::uint32_t vertexCount = mesh.VertexCount();
-    for (std::uint32_t f = 0; f < element.count; ++f) {
+    for (std::uint32_t f = first; f < element.count; ++f) {
         values.LineStart();
         for (const Property& property : element.properties) {
             if (!property.list) {
@@ -630,6 +632,144 @@ void ReadData(Values& values, const Header& header, bool triangulate, DirectMesh
     ReadFaces(values, header.face, triangulate, mesh);
 }
 
+// A scalar of a binary element whose instances all take the same bytes.
+float FixedValue(const char* at, Type type, bool bigEndian) {
+    unsigned char bytes[8];
+    const std::size_t size = Bytes(type);
+    std::memcpy(bytes, at, size);
+    if (bigEndian) {
+        std::reverse(bytes, bytes + size);
+    }
+    switch (type) {
+    case Type::Char:
+        return static_cast<float>(static_cast<std::int8_t>(bytes[0]));
+    case Type::UChar:
+        return static_cast<float>(bytes[0]);
+    case Type::Short: {
+        std::int16_t v;
+        std::memcpy(&v, bytes, 2);
+        return static_cast<float>(v);
+    }
+    case Type::UShort: {
+        std::uint16_t v;
+        std::memcpy(&v, bytes, 2);
+        return static_cast<float>(v);
+    }
+    case Type::Int: {
+        std::int32_t v;
+        std::memcpy(&v, bytes, 4);
+        return static_cast<float>(v);
+    }
+    case Type::UInt: {
+        std::uint32_t v;
+        std::memcpy(&v, bytes, 4);
+        return static_cast<float>(v);
+    }
+    case Type::Float: {
+        float v;
+        std::memcpy(&v, bytes, 4);
+        return v;
+    }
+    case Type::Double: {
+        double v;
+        std::memcpy(&v, bytes, 8);
+        return static_cast<float>(v);
+    }
+    }
+    return 0.0f;
+}
+
+// The binary vertices when no list makes their sizes differ: each is read
+// at the offsets of its properties, in one piece.
+bool ReadFixedVertices(ChunkedFile& file, const Element& element, bool bigEndian,
+                       DirectMesh& mesh) {
+    struct Field {
+        std::size_t offset;
+        Type type;
+        float* target;
+        std::size_t step;
+    };
+    std::vector<Field> fields;
+    std::size_t stride = 0;
+    for (const Property& property : element.properties) {
+        if (property.list) {
+            return false;
+        }
+        float* target = nullptr;
+        std::size_t step = 3;
+        switch (property.role) {
+        case Role::Position:
+            target = mesh.positions.data() + property.component;
+            break;
+        case Role::Normal:
+            target = mesh.normals.data() + property.component;
+            break;
+        case Role::TextureCoordinate:
+            target = mesh.textureCoordinates.data() + property.component;
+            step = 2;
+            break;
+        default:
+            break;
+        }
+        if (target != nullptr) {
+            fields.push_back({stride, property.type, target, step});
+        }
+        stride += Bytes(property.type);
+    }
+    if (stride > ChunkedFile::capacity) {
+        return false;
+    }
+    for (std::uint32_t v = 0; v < element.count; ++v) {
+        if (!file.Ensure(stride)) {
+            LeaveToAssimp();
+        }
+        const char* vertex = file.Data();
+        for (const Field& field : fields) {
+            field.target[std::size_t{v} * field.step] =
+                FixedValue(vertex + field.offset, field.type, bigEndian);
+        }
+        file.Skip(stride);
+    }
+    return true;
+}
+
+// The binary faces when the corner list is their one property, little-endian
+// with a count of a byte: triangles read in one piece, up to the first face
+// that is none, from which on the general path reads them.
+bool ReadLittleEndianTriangles(ChunkedFile& file, BinaryValues& values, const Element& element,
+                               bool triangulate, DirectMesh& mesh) {
+    if (element.properties.size() != 1) {
+        return false;
+    }
+    const Property& corners = element.properties[0];
+    if (corners.countType != Type::UChar ||
+        (corners.type != Type::Int && corners.type != Type::UInt)) {
+        return false;
+    }
+    const std::uint32_t vertexCount = mesh.VertexCount();
+    for (std::uint32_t f = 0; f < element.count; ++f) {
+        if (!file.Ensure(13) || file.Data()[0] != 3) {
+            ReadFaces(values, element, triangulate, mesh, f);
+            return true;
+        }
+        const char* face = file.Data() + 1;
+        for (int c = 0; c < 3; ++c) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(face + 4 * c);
+            const std::uint32_t corner = static_cast<std::uint32_t>(bytes[0]) |
+                                         static_cast<std::uint32_t>(bytes[1]) << 8 |
+                                         static_cast<std::uint32_t>(bytes[2]) << 16 |
+                                         static_cast<std::uint32_t>(bytes[3]) << 24;
+            // A negative int reads as a number past every vertex.
+            if (corner >= vertexCount) {
+                LeaveToAssimp();
+            }
+            mesh.corners.push_back(corner);
+        }
+        file.Skip(13);
+    }
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<DirectMesh> PlyReader::Read(ChunkedFile& file, bool triangulate) {
@@ -658,8 +798,15 @@ std::unique_ptr<DirectMesh> PlyReader::Read(ChunkedFile& file, bool triangulate)
             AsciiValues values(file);
             ReadData(values, header, triangulate, *mesh);
         } else {
-            BinaryValues values(file, header.format == Format::BigEndian);
-            ReadData(values, header, triangulate, *mesh);
+            const bool bigEndian = header.format == Format::BigEndian;
+            BinaryValues values(file, bigEndian);
+            if (!ReadFixedVertices(file, header.vertex, bigEndian, *mesh)) {
+                ReadVertices(values, header.vertex, *mesh);
+            }
+            if (bigEndian ||
+                !ReadLittleEndianTriangles(file, values, header.face, triangulate, *mesh)) {
+                ReadFaces(values, header.face, triangulate, *mesh);
+            }
         }
         mesh->materials = PlyMaterials();
         return mesh;

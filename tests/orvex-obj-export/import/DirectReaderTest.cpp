@@ -279,6 +279,26 @@ std::string WithCrlf(const std::string& text) {
     return out;
 }
 
+// Triangles, then a quad, then a triangle again: the triangles' quick path
+// hands over to the general one at the quad.
+std::string BinaryTrianglesThenAQuad() {
+    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex 5\n"
+                      "property float x\nproperty float y\nproperty float z\nelement face 4\n"
+                      "property list uchar uint vertex_indices\nend_header\n";
+    for (float value : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f,
+                        0.5f, 2.0f, 0.25f}) {
+        Put(ply, value);
+    }
+    for (const std::vector<std::uint32_t>& face :
+         {std::vector<std::uint32_t>{0, 1, 2}, {0, 2, 3}, {0, 1, 2, 3}, {3, 2, 4}}) {
+        Put(ply, static_cast<std::uint8_t>(face.size()));
+        for (std::uint32_t corner : face) {
+            Put(ply, corner);
+        }
+    }
+    return ply;
+}
+
 std::vector<GeneratedCase> GeneratedModels() {
     const std::string grid = BinaryGrid(false, 5, 3);
     std::string truncated = grid.substr(0, grid.size() - 7);
@@ -292,6 +312,7 @@ std::vector<GeneratedCase> GeneratedModels() {
     return {
         {"BinaryLittleEndianGrid", grid, ".ply", true, true},
         {"BinaryBigEndianGrid", BinaryGrid(true, 4, 4), ".ply", true, true},
+        {"BinaryTrianglesThenAQuad", BinaryTrianglesThenAQuad(), ".ply", true, false},
         {"UpperCaseExtension", BinaryGrid(false, 1, 1), ".PLY", true, true},
         {"AsciiPolygonsColoursAndOtherProperties", asciiHeader + asciiBody, ".ply", true, false},
         {"AsciiCrlfAndTabs",
