@@ -40,3 +40,9 @@ fi
 "$build/tools/bench/orvex-obj-bench" --benchmark_repetitions=5 \
     --benchmark_enable_random_interleaving=true
 python3 tools/bench/compare_assimp.py --build "$build" --rounds 3
+
+# The whole process on the 4M-triangle PLY through orvex-obj-export's direct
+# reader against its assimp route, in a section of its own
+# (tools/bench/direct_reader_benchmark.py; --before PROGRAM compares with a
+# build from before the direct readers).
+python3 tools/bench/direct_reader_benchmark.py --build "$build" --rounds 5

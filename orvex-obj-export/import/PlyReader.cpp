@@ -493,6 +493,12 @@ public:
             case Type::Char:
             case Type::Short:
             case Type::Int:
+                // assimp's parser negates what it read as an int, which
+                // overflows past nine digits.
+                if (tokenEnd - cursor_ > 10 ||
+                    (tokenEnd - cursor_ == 10 && cursor_[0] >= '0' && cursor_[0] <= '9')) {
+                    LeaveToAssimp();
+                }
                 value.integer = Assimp::strtol10(cursor_, &after);
                 value.number = static_cast<double>(value.integer);
                 break;
