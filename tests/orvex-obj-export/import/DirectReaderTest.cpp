@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -115,23 +116,46 @@ TEST_P(DirectReaderOnTestModels, GivesTheFilesAssimpGives) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AssimpTestModels, DirectReaderOnTestModels,
-    ::testing::Values(
-        TestModelCase{"PLY/cube.ply", ""}, TestModelCase{"PLY/cube_binary.ply", ""},
-        TestModelCase{"PLY/cube_uv.ply", ""}, TestModelCase{"PLY/float-color.ply", ""},
-        TestModelCase{"PLY/Wuson.ply", "a header line that is no comment (\"Created by\")"},
-        TestModelCase{"PLY/issue623.ply", "no face element, and a list on the vertices"},
-        TestModelCase{"PLY/points.ply", "no face element: a point cloud"},
-        TestModelCase{"PLY/pond.0.ply", "no face element: a point cloud"},
-        TestModelCase{"STL/3DSMaxExport.STL", ""}, TestModelCase{"STL/Spider_binary.stl", ""},
-        TestModelCase{"STL/Wuson.stl", ""}, TestModelCase{"STL/Spider_ascii.stl", "ASCII STL"},
-        TestModelCase{"STL/sphereWithHole.stl", "ASCII STL"},
-        TestModelCase{"STL/triangle.stl", "ASCII STL"},
-        TestModelCase{"STL/triangle_with_empty_solid.stl", "ASCII STL"},
-        TestModelCase{"STL/triangle_with_two_solids.stl", "ASCII STL"},
-        TestModelCase{"STL/formatDetection", "no extension: assimp tells the format by content"},
-        TestModelCase{"invalid/empty.ply", "an empty file"}));
+const TestModelCase testModels[] = {
+    TestModelCase{"PLY/cube.ply", ""},
+    TestModelCase{"PLY/cube_binary.ply", ""},
+    TestModelCase{"PLY/cube_uv.ply", ""},
+    TestModelCase{"PLY/float-color.ply", ""},
+    TestModelCase{"PLY/Wuson.ply", "a header line that is no comment (\"Created by\")"},
+    TestModelCase{"PLY/issue623.ply", "no face element, and a list on the vertices"},
+    TestModelCase{"PLY/points.ply", "no face element: a point cloud"},
+    TestModelCase{"PLY/pond.0.ply", "no face element: a point cloud"},
+    TestModelCase{"STL/3DSMaxExport.STL", ""},
+    TestModelCase{"STL/Spider_binary.stl", ""},
+    TestModelCase{"STL/Wuson.stl", ""},
+    TestModelCase{"STL/Spider_ascii.stl", "ASCII STL"},
+    TestModelCase{"STL/sphereWithHole.stl", "ASCII STL"},
+    TestModelCase{"STL/triangle.stl", "ASCII STL"},
+    TestModelCase{"STL/triangle_with_empty_solid.stl", "ASCII STL"},
+    TestModelCase{"STL/triangle_with_two_solids.stl", "ASCII STL"},
+    TestModelCase{"STL/formatDetection", "no extension: assimp tells the format by content"},
+    TestModelCase{"invalid/empty.ply", "an empty file"}};
+
+INSTANTIATE_TEST_SUITE_P(AssimpTestModels, DirectReaderOnTestModels,
+                         ::testing::ValuesIn(testModels));
+
+// The table holds every PLY and STL file the package has.
+TEST(DirectReader, TableHoldsEveryPlyAndStlOfTheTestModels) {
+    const fs::path root = fs::path(TestModel("PLY/cube.ply")).parent_path().parent_path();
+    std::set<std::string> inTable;
+    for (const TestModelCase& model : testModels) {
+        inTable.insert(model.path);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        std::string extension = entry.path().extension().string();
+        std::transform(extension.begin(), extension.end(), extension.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (entry.is_regular_file() && (extension == ".ply" || extension == ".stl")) {
+            EXPECT_EQ(inTable.count(fs::relative(entry.path(), root).generic_string()), 1u)
+                << entry.path();
+        }
+    }
+}
 
 // Little helpers to write binary models byte by byte.
 void PutBytes(std::string& out, const void* value, std::size_t size, bool bigEndian) {
