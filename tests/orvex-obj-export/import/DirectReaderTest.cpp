@@ -6,15 +6,22 @@
 #include "GoldenFile.h"
 #include "TempDir.h"
 
+#include "base/ModelError.h"
 #include "import/ChunkedFile.h"
 #include "import/DirectReader.h"
+#include "import/ModelReader.h"
 
 #include <assimp/DefaultIOSystem.h>
+#include <assimp/IOStream.hpp>
+#include <assimp/IOSystem.hpp>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -22,6 +29,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace orvex_test {
 namespace {
@@ -416,6 +424,77 @@ TEST(DirectReader, EndsWhereItsProgressThrows) {
                                     }),
                  std::runtime_error);
     EXPECT_EQ(calls, 2);
+}
+
+// Serves one file from memory, each read taking a while, as a slow disk
+// would.
+class SlowFileSystem : public Assimp::IOSystem {
+public:
+    explicit SlowFileSystem(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    // The reads of all streams so far.
+    int Reads() const { return reads_.load(); }
+
+    class SlowStream : public Assimp::IOStream {
+    public:
+        SlowStream(const std::string& bytes, std::atomic<int>& reads)
+            : bytes_(bytes), reads_(reads) {}
+        size_t Read(void* buffer, size_t size, size_t count) override {
+            ++reads_;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const std::size_t taken = std::min(size * count, bytes_.size() - position_) / size;
+            std::memcpy(buffer, bytes_.data() + position_, taken * size);
+            position_ += taken * size;
+            return taken;
+        }
+        size_t Write(const void*, size_t, size_t) override { return 0; }
+        aiReturn Seek(size_t offset, aiOrigin origin) override {
+            position_ = origin == aiOrigin_SET ? offset : position_ + offset;
+            return aiReturn_SUCCESS;
+        }
+        size_t Tell() const override { return position_; }
+        size_t FileSize() const override { return bytes_.size(); }
+        void Flush() override {}
+
+    private:
+        const std::string& bytes_;
+        std::atomic<int>& reads_;
+        std::size_t position_ = 0;
+    };
+
+    bool Exists(const char*) const override { return true; }
+    char getOsSeparator() const override { return '/'; }
+    Assimp::IOStream* Open(const char*, const char*) override {
+        return new SlowStream(bytes_, reads_);
+    }
+    void Close(Assimp::IOStream* stream) override { delete stream; }
+
+private:
+    std::string bytes_;
+    std::atomic<int> reads_{0};
+};
+
+// The import's limits end the direct reader's read too: the waiting thread
+// asks it to stop, and it stops at its next piece of the file, well before
+// the end and without being left running.
+TEST(DirectReader, ReadEndsPastTheTimeout) {
+    const std::string grid = BinaryGrid(false, 320, 320);
+    // The whole file takes six pieces of a mebibyte.
+    ASSERT_GT(grid.size(), 5 * orvex_export::ChunkedFile::capacity);
+    const auto files = std::make_shared<SlowFileSystem>(grid);
+    orvex_export::ModelReader reader(files);
+    orvex_export::ImportLimits limits;
+    limits.seconds = 0.01;
+    try {
+        reader.Read("slow.ply", false, limits);
+        ADD_FAILURE() << "the read went on past its timeout";
+    } catch (const orvex_export::ModelError& error) {
+        EXPECT_THAT(error.what(),
+                    ::testing::HasSubstr("'slow.ply': the import ran past --timeout 0.01 s"));
+    }
+    EXPECT_LT(files->Reads(), 6);
+    EXPECT_FALSE(orvex_export::ModelReader::ImportStillRunning());
+    EXPECT_EQ(reader.DirectlyRead(), nullptr);
 }
 
 } // namespace
