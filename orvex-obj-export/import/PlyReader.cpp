@@ -87,10 +87,6 @@ enum class Format { Ascii, LittleEndian, BigEndian };
 
 struct Header {
     Format format = Format::Ascii;
-    // Whether the header's last line ends in "\r\n": assimp's binary reader
-    // then drops the '\n' before the data instead of the data's first byte
-    // when that is a line feed.
-    bool endsInCrlf = false;
     Element vertex;
     Element face;
 };
@@ -265,7 +261,6 @@ Header ReadHeader(ChunkedFile& file) {
             }
             element.properties.push_back(ParseProperty(tokens, state == InVertex));
         } else if (tokens[0] == "end_header" && tokens.size() == 1 && state == InFace) {
-            header.endsInCrlf = crlf;
             return header;
         } else {
             LeaveToAssimp();
@@ -783,11 +778,9 @@ std::unique_ptr<DirectMesh> PlyReader::Read(ChunkedFile& file, bool triangulate)
         Header header = ReadHeader(file);
         const Layout layout = LayoutOf(header);
         CheckCounts(header, file);
-        // assimp's binary reader drops a line feed that starts the data.
-        if (header.format != Format::Ascii && !header.endsInCrlf && file.Ensure(1) &&
-            file.Data()[0] == '\n') {
-            LeaveToAssimp();
-        }
+        // Where a line feed starts binary data after a header that ends in
+        // '\n', assimp's reader drops it and misreads all that follows; the
+        // file is read here as it is.
         auto mesh = std::make_unique<DirectMesh>();
         mesh->nodeDepth = 1;
         const std::size_t vertices = header.vertex.count;

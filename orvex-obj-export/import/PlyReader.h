@@ -25,12 +25,12 @@ class ChunkedFile;
 // 3 to 32767 corners that name vertices the file has, by an integer type; no
 // "texcoord" list (per-corner texture coordinates), and with triangulate no
 // face of more than three corners (assimp's triangulation then decides).
-// Binary data must be whole and must not start with a line feed (which
-// assimp's reader drops); ASCII data has one element per line, every value
-// there, no empty line, no line end but '\n' or "\r\n", and a '\n' after
-// the last line; values are read with the number parsers assimp's reader
-// uses. Anything else, a damaged file included, goes to assimp, whose answer
-// (its scene or its error) is the one the program gives.
+// Binary data must be whole; data that starts with a line feed is read as it
+// is, where assimp's reader drops that byte and misreads the rest. ASCII data
+// has one element per line, every value there, no empty line, no line end
+// but '\n' or "\r\n", and a '\n' after the last line; values are read with
+// the number parsers assimp's reader uses. Anything else, a damaged file included, goes to assimp,
+// whose answer (its scene or its error) is the one the program gives.
 //
 // Counts are checked against the bytes the file has left before anything is
 // reserved. Throws only what the file's progress callback throws.

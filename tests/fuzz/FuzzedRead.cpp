@@ -10,6 +10,7 @@
 #include <assimp/scene.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace orvex_fuzz {
 
@@ -90,6 +91,17 @@ void CompareMaterials(const aiScene& direct, const aiScene& scene,
     }
 }
 
+// Binary PLY data that starts with a line feed after a header ending in
+// '\n': assimp's reader drops that byte and misreads the file, which the
+// direct reader reads as it is, so the two differ by design.
+bool AssimpMisreads(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::size_t end = text.find("end_header\n");
+    return end != std::string_view::npos && end + 11 < size && text[end + 11] == '\n' &&
+           (end == 0 || text[end - 1] != '\r') &&
+           text.substr(0, end).find("binary_") != std::string_view::npos;
+}
+
 } // namespace
 
 std::vector<std::string> CompareDirectRead(const std::uint8_t* data, std::size_t size,
@@ -103,7 +115,7 @@ std::vector<std::string> CompareDirectRead(const std::uint8_t* data, std::size_t
     if (directlyRead != nullptr) {
         *directlyRead = direct != nullptr;
     }
-    if (!direct) {
+    if (!direct || (format == ReadFormat::Ply && AssimpMisreads(data, size))) {
         return problems;
     }
     Assimp::Importer importer;

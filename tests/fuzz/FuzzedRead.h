@@ -14,7 +14,8 @@ enum class ReadFormat { Ply, Stl };
 // too: the mesh and the material it read must be assimp's, value for value.
 // Gives the differences found, none when the two agree or the direct reader
 // left the file to assimp. Files it leaves are never given to assimp here:
-// its readers have faults of their own on damaged input. directlyRead, when
+// its readers have faults of their own on damaged input; nor is binary PLY
+// data that starts with a line feed, which assimp's reader misreads. directlyRead, when
 // given, tells whether the direct reader took the file.
 std::vector<std::string> CompareDirectRead(const std::uint8_t* data, std::size_t size,
                                            ReadFormat format, bool* directlyRead = nullptr);

@@ -247,9 +247,6 @@ struct GeneratedCase {
     // Whether the direct reader reads it as it is, and triangulated.
     bool direct;
     bool directTriangulated;
-    // Only as it is, not through the other option sets: assimp misreads the
-    // file, and its triangulation then aborts the process on an assertion.
-    bool asItIsOnly = false;
 };
 
 void PrintTo(const GeneratedCase& model, std::ostream* os) {
@@ -268,9 +265,6 @@ TEST_P(DirectReaderOnGeneratedModels, GivesTheFilesAssimpGives) {
     for (const std::vector<std::string>& options : optionSets) {
         SCOPED_TRACE(::testing::PrintToString(options));
         ExpectSameThroughBothRoutes(path, options, temp);
-        if (model.asItIsOnly) {
-            break;
-        }
     }
 }
 
@@ -383,7 +377,6 @@ std::vector<GeneratedCase> GeneratedModels() {
          ".ply", false, false},
         {"TruncatedBinary", truncated, ".ply", false, false},
         {"CornerOutOfRange", outOfRange, ".ply", false, false},
-        {"BinaryDataStartingWithALineFeed", linefeedFirst, ".ply", false, false, true},
         {"BinaryCrlfHeaderThenALineFeed",
          WithCrlf(linefeedFirst.substr(0, linefeedFirst.find("end_header\n") + 11)) +
              linefeedFirst.substr(linefeedFirst.find("end_header\n") + 11),
@@ -400,6 +393,46 @@ INSTANTIATE_TEST_SUITE_P(Generated, DirectReaderOnGeneratedModels,
                          [](const ::testing::TestParamInfo<GeneratedCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The one difference between the routes: where a line feed starts binary
+// data after a header that ends in '\n' (a first x whose low byte is 10, as
+// in 1 file of 256), assimp's reader drops it and misreads the rest (and its
+// triangulation of what it misread can abort the process); the direct
+// reader reads the file as it is.
+TEST(DirectReader, BinaryDataStartingWithALineFeedIsReadAsItIs) {
+    std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex 4\n"
+                      "property float x\nproperty float y\nproperty float z\nelement face 2\n"
+                      "property list uchar int vertex_indices\nend_header\n";
+    const float positions[] = {0.01f, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
+    for (float value : positions) {
+        Put(ply, value);
+    }
+    for (const std::array<std::int32_t, 3>& triangle :
+         {std::array<std::int32_t, 3>{0, 1, 2}, std::array<std::int32_t, 3>{0, 2, 3}}) {
+        Put<std::uint8_t>(ply, 3);
+        for (std::int32_t corner : triangle) {
+            Put(ply, corner);
+        }
+    }
+    ASSERT_EQ(ply[ply.find("end_header\n") + 11], '\n');
+    TempDir temp;
+    const fs::path path = temp.Path() / "model.ply";
+    std::ofstream(path, std::ios::binary) << ply;
+    ASSERT_TRUE(ReadDirectly(path, false));
+
+    const RouteResult direct = ExportThrough(true, path, temp.Path() / "direct", {});
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    const ObjContent obj = ReadObj(temp.Path() / "direct" / "model.obj");
+    ASSERT_EQ(obj.attrib.vertices.size(), 12u);
+    for (std::size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(static_cast<float>(obj.attrib.vertices[i]), positions[i]) << i;
+    }
+    ASSERT_EQ(obj.shapes.size(), 1u);
+    EXPECT_EQ(obj.shapes[0].mesh.num_face_vertices, (std::vector<unsigned char>{3, 3}));
+
+    const RouteResult assimp = ExportThrough(false, path, temp.Path() / "assimp", {});
+    EXPECT_NE(assimp.status, 0) << "assimp's reader read the file right: the difference is gone";
+}
 
 // The reader gives way where the import is asked to end: what the progress
 // callback throws leaves the read, and the file is closed.
