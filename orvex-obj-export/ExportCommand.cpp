@@ -11,6 +11,7 @@
 #include "batch/BatchCommand.h"
 #include "batch/BatchSummary.h"
 #include "batch/WorkerProcess.h"
+#include "conversion/DirectSceneConverter.h"
 #include "conversion/EmbeddedTextureFolder.h"
 #include "conversion/SceneConverter.h"
 #include "conversion/ServiceRequest.h"
@@ -312,8 +313,14 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
                                    commandLine.maxTextureBytes);
     Orvex::MemoryScene scene;
     std::vector<ExportWarning> warnings;
-    SceneConverter::Convert(model, commandLine.input, request, embedded, *files,
-                            commandLine.maxTextureBytes, scene, warnings, commandLine.axes);
+    if (const DirectMesh* direct = reader.DirectlyRead()) {
+        DirectSceneConverter::Convert(*direct, commandLine.input, request, embedded, *files,
+                                      commandLine.maxTextureBytes, scene, warnings,
+                                      commandLine.axes);
+    } else {
+        SceneConverter::Convert(model, commandLine.input, request, embedded, *files,
+                                commandLine.maxTextureBytes, scene, warnings, commandLine.axes);
+    }
     line.Clear();
     for (ExportWarning& warning : warnings) {
         if (warning.kind == "missing-texture") {

@@ -67,3 +67,9 @@ cmake -S "$old_tree" -B "$build/against" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build/against" -j "$(nproc)" --target orvex-obj-export
 old_program=$(find "$build/against" -type f -name orvex-obj-export -perm -u+x | head -n 1)
 python3 tools/bench/compare_small_models.py "$old_program" "$build/orvex-obj-export/orvex-obj-export"
+
+# The whole process on the 4M-triangle PLY through orvex-obj-export's direct
+# reader against its assimp route, in a section of its own
+# (tools/bench/direct_reader_benchmark.py; --before PROGRAM compares with a
+# build from before the direct readers).
+python3 tools/bench/direct_reader_benchmark.py --build "$build" --rounds 5

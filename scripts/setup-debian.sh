@@ -10,6 +10,7 @@ packages=(
     libboost-filesystem-dev libboost-thread-dev zlib1g-dev
     libassimp-dev assimp-utils assimp-testmodels
     libtinyobjloader-dev nlohmann-json3-dev libstb-dev libmeshoptimizer-dev libcli11-dev
+    libjemalloc-dev
     clang libclang-rt-14-dev
     locales
     parallel slurm-wlm munge iproute2

@@ -52,15 +52,18 @@ scripts/test-windows.sh build/windows
 # tested above. Each works on a copy of its corpus, so the inputs it adds
 # stay out of the source tree. A crash, a timeout or a problem the harness
 # reports ends it with a failure, and the input is kept in
-# build/fuzz/findings. ORVEX_FUZZ_SECONDS is the time of both together: the
-# export target gets half, the conversion target (orvex-obj-export's scene
-# conversion and export) the rest.
+# build/fuzz/findings. ORVEX_FUZZ_SECONDS is the time of all of them
+# together: the direct PLY and STL readers (orvex-obj-export's, against
+# assimp's) a tenth each, the export target half of the rest, the conversion
+# target (orvex-obj-export's scene conversion and export) what is left.
 fuzz_seconds=${ORVEX_FUZZ_SECONDS:=180}
-export_seconds=$((fuzz_seconds / 2))
-conversion_seconds=$((fuzz_seconds - export_seconds))
+reader_seconds=$((fuzz_seconds / 10))
+export_seconds=$(((fuzz_seconds - 2 * reader_seconds) / 2))
+conversion_seconds=$((fuzz_seconds - 2 * reader_seconds - export_seconds))
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEX_BUILD_FUZZERS=ON
-cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer orvex_conversion_fuzzer
+cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer orvex_conversion_fuzzer \
+    orvex_ply_reader_fuzzer orvex_stl_reader_fuzzer
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir -p build/fuzz/findings
@@ -78,3 +81,5 @@ run_fuzzer() {
 run_fuzzer orvex_export_fuzzer "$export_seconds" tests/fuzz/corpus/* tests/fuzz/findings/*
 run_fuzzer orvex_conversion_fuzzer "$conversion_seconds" \
     tests/fuzz/conversion-corpus/* $(find tests/fuzz/conversion-findings -type f 2>/dev/null)
+run_fuzzer orvex_ply_reader_fuzzer "$reader_seconds" tests/fuzz/ply-corpus/*
+run_fuzzer orvex_stl_reader_fuzzer "$reader_seconds" tests/fuzz/stl-corpus/*

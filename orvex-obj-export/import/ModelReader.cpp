@@ -4,6 +4,7 @@
 #include "base/PathText.h"
 #include "import/ConfinedIOSystem.h"
 #include "import/DeclaredCounts.h"
+#include "import/DirectReader.h"
 #include "import/GltfAccessors.h"
 #include "import/NodeDepth.h"
 #include "import/PointsAndLines.h"
@@ -79,6 +80,8 @@ struct ModelReader::Import {
     // Given up on: the waiting thread went on without it.
     bool leftRunning = false;
     const aiScene* scene = nullptr;
+    // The mesh the program's own reader read instead of assimp, if it did.
+    std::unique_ptr<DirectMesh> direct;
     std::atomic<bool> stopping{false};
     std::string stopReason;
     FailureKind stopKind = FailureKind::Input;
@@ -346,6 +349,10 @@ void ModelReader::SetProgressListener(std::function<void(float)> listener) {
     progressListener_ = std::move(listener);
 }
 
+const DirectMesh* ModelReader::DirectlyRead() const {
+    return import_->direct.get();
+}
+
 bool ModelReader::ImportStillRunning() {
     return importsLeftRunning.load() > 0;
 }
@@ -362,6 +369,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     import.refusal.clear();
     import.done = false;
     import.scene = nullptr;
+    import.direct.reset();
     import.stopping.store(false);
     import.stopReason.clear();
     import.fraction.store(0);
@@ -387,13 +395,23 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         const aiScene* scene = nullptr;
         try {
             CheckBeforeReading(shared->importer, utf8Path);
-            scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
-            if (scene == nullptr && IsFacelessMeshError(shared->importer.GetErrorString())) {
-                std::uint64_t count = 0;
-                if (CountPointsAndLines(shared->importer.ReadFile(utf8Path.c_str(), 0), count)) {
-                    shared->refusal = NothingButPointsAndLines(shownPath, count);
+            shared->direct = DirectReader::Read(
+                utf8Path, *shared->files, (steps & aiProcess_Triangulate) != 0, [&](float read) {
+                    shared->ThrowIfStopping();
+                    shared->fraction.store(read);
+                });
+            if (shared->direct) {
+                scene = shared->direct->materials.get();
+            } else {
+                scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
+                if (scene == nullptr && IsFacelessMeshError(shared->importer.GetErrorString())) {
+                    std::uint64_t count = 0;
+                    if (CountPointsAndLines(shared->importer.ReadFile(utf8Path.c_str(), 0),
+                                            count)) {
+                        shared->refusal = NothingButPointsAndLines(shownPath, count);
+                    }
+                    shared->importer.FreeScene();
                 }
-                shared->importer.FreeScene();
             }
         } catch (const ModelError& refusal) {
             shared->refusal = refusal.what();
@@ -464,6 +482,9 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
                                  import.files->Exists(utf8Path.c_str());
         throw ModelError("cannot read '" + utf8Path + "': " + reason,
                          unsupported ? FailureKind::UnsupportedFormat : FailureKind::Input);
+    }
+    if (import.direct) {
+        return *import.scene;
     }
     if (import.scene->mNumMeshes == 0 || import.scene->mRootNode == nullptr) {
         throw ModelError("cannot export '" + utf8Path + "': it holds no polygon mesh");

@@ -17,6 +17,8 @@ class IOSystem;
 
 namespace orvex_export {
 
+struct DirectMesh;
+
 // What one import may take before it is ended. Unset: no limit.
 struct ImportLimits {
     std::optional<double> seconds;
@@ -97,6 +99,11 @@ public:
     const std::vector<std::string>& RecoveredErrors() const;
     // The recovered errors beyond those kept.
     std::uint64_t UnkeptErrorCount() const;
+
+    // The mesh of the last model when the program's own reader read it
+    // (DirectReader), for DirectSceneConverter; Read's scene then holds only
+    // its materials. Null when assimp read the model.
+    const DirectMesh* DirectlyRead() const;
 
     // Whether an import that was ended is still running on its thread: the
     // process must then end without running its exit handlers, which would

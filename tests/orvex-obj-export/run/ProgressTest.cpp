@@ -136,8 +136,10 @@ TEST(ProgressLine, ShownOnATerminalAndNotOnAPipe) {
     TempDir temp;
     WriteFile(temp.Path() / "grid.ply", GridPly(800));
     const std::string program = ORVEX_OBJ_EXPORT_PROGRAM;
-    const std::string exportCommand =
-        "'" + program + "' '" + temp.File("grid.ply") + "' '" + temp.File("grid.obj") + "'";
+    // Through assimp: the direct PLY reader is done before the first
+    // interval.
+    const std::string exportCommand = "ORVEX_OBJ_EXPORT_READER=assimp '" + program + "' '" +
+                                      temp.File("grid.ply") + "' '" + temp.File("grid.obj") + "'";
 
     const std::string onTerminal = "script -qfec \"" + exportCommand + "\" /dev/null > '" +
                                    temp.File("terminal.txt") + "' 2>&1";

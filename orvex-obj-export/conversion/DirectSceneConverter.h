@@ -1,0 +1,41 @@
+#pragma once
+
+#include "base/ExportWarning.h"
+#include "conversion/ModelAxes.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace Orvex {
+class MemoryScene;
+}
+
+namespace orvex_export {
+
+class ConfinedIOSystem;
+class EmbeddedTextureFolder;
+struct DirectMesh;
+struct ServiceRequest;
+
+// Turns a DirectMesh into the neutral scene the plug-in consumes, as
+// SceneConverter turns the scene assimp would have made of the same file:
+// the same parts, group, render style, warnings and values, so the files
+// written are the same byte for byte. That scene is one unnamed mesh on an
+// unnamed node (PLY: the root; binary STL: the root's one child) with one
+// material: one group with an empty name, in a part named "part1", or in the
+// one part named after the file. Polygon meshes read the mesh in place: it
+// must outlive the scene.
+class DirectSceneConverter {
+public:
+    // The arguments are SceneConverter::Convert's, the mesh in place of
+    // assimp's scene.
+    static void Convert(const DirectMesh& mesh, const boost::filesystem::path& modelFile,
+                        const ServiceRequest& request, EmbeddedTextureFolder& embedded,
+                        ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
+                        Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
+                        const ModelAxes& axes = ModelAxes());
+};
+
+} // namespace orvex_export
