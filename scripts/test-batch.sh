@@ -21,7 +21,7 @@ cmake --build "$build" --target orvex-obj-export orvex-obj-export-test-hooks orv
 
 start=$SECONDS
 status=0
-scripts/batch/tests/manifest.sh || status=1
+scripts/batch/tests/manifest.sh "$build/orvex-obj-export/orvex-obj-export" || status=1
 scripts/batch/tests/engines.sh "$build/orvex-obj-export/orvex-obj-export" \
     "$build/tests/batch/orvex_obj_check" \
     "$build/tests/orvex-obj-export/orvex-obj-export-test-hooks" || status=1

@@ -4,9 +4,15 @@
 # and summary.sh with a stand-in exporter that records the arguments it was
 # given, so each path must arrive byte for byte as the manifest holds it.
 #
-#   scripts/batch/tests/manifest.sh
+#   scripts/batch/tests/manifest.sh EXPORTER
+#
+# EXPORTER is the orvex-obj-export that make-manifest.sh lists the models
+# with.
 set -euo pipefail
 export LC_ALL=C
+[ $# -eq 1 ] || { echo "usage: $0 EXPORTER" >&2; exit 2; }
+ORVEX_OBJ_EXPORT=$(realpath -- "$1")
+export ORVEX_OBJ_EXPORT
 
 batch=$(cd -- "$(dirname -- "${BASH_SOURCE[0]}")/.." && pwd)
 work=$(mktemp -d)

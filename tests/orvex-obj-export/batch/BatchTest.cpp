@@ -55,6 +55,9 @@ std::vector<char*> NullTerminated(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// make-manifest.sh lists the models through the program under test.
+const std::string manifestExporter = std::string("ORVEX_OBJ_EXPORT=") + ORVEX_OBJ_EXPORT_PROGRAM;
+
 // The program started with arguments and the environment variables extra
 // set, its standard output and error into files below folder.
 class Program {
@@ -816,9 +819,6 @@ TEST(BatchTest, ProgressLineOnATerminal) {
 // --manifest-out and make-manifest.sh list the same models under the same
 // names, on a tree of odd names, links, a hidden folder and OUT inside it.
 TEST(BatchTest, ManifestOutListsWhatMakeManifestLists) {
-    if (std::system("command -v assimp >/dev/null") != 0) {
-        GTEST_SKIP() << "make-manifest.sh needs the assimp command (assimp-utils)";
-    }
     TempDir temp;
     const fs::path in = temp.Path() / "in";
     const std::string odd = u8"it's \"odd\" $(false) {} * \\t ü";
@@ -836,7 +836,7 @@ TEST(BatchTest, ManifestOutListsWhatMakeManifestLists) {
                                              in.string() + "/"};
     const fs::path made = temp.Path() / "made";
     fs::create_directory(made);
-    Program script(made, inputs, {}, ORVEX_MAKE_MANIFEST);
+    Program script(made, inputs, {manifestExporter}, ORVEX_MAKE_MANIFEST);
     ASSERT_EQ(script.Wait(), 0) << script.Err();
 
     std::vector<std::string> arguments = {"--out-dir", inputs[0], "--manifest-out",
@@ -912,7 +912,6 @@ TEST(BatchTest, ManifestOutOverAModelIsRefused) {
 // whose names start with the OBJ file's stem and "_". Both listings refuse
 // the same pairs, and list the pairs that can't collide.
 TEST(BatchTest, DerivedNameCollisionsFailAlone) {
-    const bool haveScript = std::system("command -v assimp >/dev/null") == 0;
     struct Case {
         const char* name;
         std::vector<std::string> files;
@@ -1051,19 +1050,17 @@ TEST(BatchTest, DerivedNameCollisionsFailAlone) {
                 EXPECT_EQ((*record)["exitCode"], 3);
             }
         }
-        if (haveScript) {
-            std::vector<std::string> scriptArguments;
-            if (testCase.perPart) {
-                scriptArguments.push_back("--per-part");
-            }
-            scriptArguments.push_back((temp.Path() / "listed").string());
-            scriptArguments.push_back(in.string());
-            fs::create_directory(temp.Path() / "script");
-            Program script(temp.Path() / "script", scriptArguments, {}, ORVEX_MAKE_MANIFEST);
-            EXPECT_EQ(script.Wait(), refusal.empty() ? 0 : 1) << script.Err();
-            // It quotes paths as the shell does.
-            EXPECT_THAT(script.Err(), HasSubstr(refusal.empty() ? "" : "would both be written to"));
+        std::vector<std::string> scriptArguments;
+        if (testCase.perPart) {
+            scriptArguments.push_back("--per-part");
         }
+        scriptArguments.push_back((temp.Path() / "listed").string());
+        scriptArguments.push_back(in.string());
+        fs::create_directory(temp.Path() / "script");
+        Program script(temp.Path() / "script", scriptArguments, {manifestExporter},
+                       ORVEX_MAKE_MANIFEST);
+        EXPECT_EQ(script.Wait(), refusal.empty() ? 0 : 1) << script.Err();
+        EXPECT_THAT(script.Err(), HasSubstr(refusal.empty() ? "" : "would both be written to"));
     }
 }
 
@@ -1107,14 +1104,12 @@ TEST(BatchTest, NonUtf8ModelPathsAreRefusedNotMerged) {
     const std::string goodLine =
         (in / "good.obj").string() + "\t" + (temp.Path() / "out" / "good.obj").string() + "\n";
     EXPECT_EQ(ReadFile(temp.Path() / "m.tsv"), goodLine);
-    if (std::system("command -v assimp >/dev/null") == 0) {
-        fs::create_directory(temp.Path() / "script");
-        Program script(temp.Path() / "script", {(temp.Path() / "out").string(), in.string()}, {},
-                       ORVEX_MAKE_MANIFEST);
-        EXPECT_EQ(script.Wait(), 0) << script.Err();
-        EXPECT_EQ(script.Out(), goodLine);
-        EXPECT_THAT(script.Err(), HasSubstr("its path is not UTF-8 text"));
-    }
+    fs::create_directory(temp.Path() / "script");
+    Program script(temp.Path() / "script", {(temp.Path() / "out").string(), in.string()},
+                   {manifestExporter}, ORVEX_MAKE_MANIFEST);
+    EXPECT_EQ(script.Wait(), 0) << script.Err();
+    EXPECT_EQ(script.Out(), goodLine);
+    EXPECT_THAT(script.Err(), HasSubstr("its path is not UTF-8 text"));
 }
 
 } // namespace
