@@ -55,9 +55,16 @@ int Exported(const std::vector<std::string>& arguments) {
         return status;
     }
 #endif
+    // The reader runs in a worker process, a copy of this executable, where
+    // the system lets the program start one as it needs.
+#if defined(__linux__)
+    const boost::filesystem::path workerProgram = "/proc/self/exe";
+#else
+    const boost::filesystem::path workerProgram;
+#endif
     const int status = orvex_export::ExportCommand::Run(
         arguments, std::cout, std::cerr, orvex_export::IsTerminal(stderr),
-        orvex_export::ExportCommand::Ending::ExitProcess);
+        orvex_export::ExportCommand::Ending::ExitProcess, workerProgram);
     if (orvex_export::ModelReader::ImportStillRunning()) {
         // An import that was ended still runs on its thread; the exit
         // handlers would tear down what it uses.

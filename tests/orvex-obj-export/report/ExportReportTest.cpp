@@ -277,7 +277,7 @@ TEST_P(FailedRunReport, GivesTheStatusAndTheReason) {
         fs::permissions(temp.Path() / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
         output = temp.File("read-only/cube.obj");
         FolderPermissionsEnforced enforced;
-        run = RunExport({"--report", temp.File("report.json"), model, output});
+        run = RunExportInProcess({"--report", temp.File("report.json"), model, output});
     } else {
         run = RunExport({"--report", temp.File("report.json"), model, output});
     }
