@@ -13,6 +13,7 @@
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 #include <assimp/ProgressHandler.hpp>
+#include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <locale>
 #include <mutex>
 #include <set>
@@ -277,6 +279,24 @@ void CheckBeforeReading(const Assimp::Importer& importer, const std::string& utf
     }
 }
 
+// Whether a texture of some material has a UV transform. assimp's
+// TransformUVCoords step costs time quadratic in the materials even when it
+// has nothing to do (135 s for 100,000 textured materials of an OBJ file),
+// so it runs only for a scene that needs it.
+bool HasUvTransform(const aiScene& scene) {
+    for (unsigned i = 0; scene.mMaterials != nullptr && i < scene.mNumMaterials; ++i) {
+        const aiMaterial* material = scene.mMaterials[i];
+        for (unsigned j = 0; material != nullptr && j < material->mNumProperties; ++j) {
+            const aiMaterialProperty* property = material->mProperties[j];
+            if (property != nullptr &&
+                std::strcmp(property->mKey.C_Str(), _AI_MATKEY_UVTRANSFORM_BASE) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string SignalName(int sig) {
     return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "signal " + std::to_string(sig);
 }
@@ -356,7 +376,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     import.stopReason.clear();
     import.fraction.store(0);
 
-    unsigned int steps = aiProcess_ValidateDataStructure | aiProcess_TransformUVCoords;
+    unsigned int steps = aiProcess_ValidateDataStructure;
     if (triangulate) {
         steps |= aiProcess_Triangulate;
     }
@@ -373,6 +393,9 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         try {
             CheckBeforeReading(shared->importer, utf8Path);
             scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
+            if (scene != nullptr && HasUvTransform(*scene)) {
+                scene = shared->importer.ApplyPostProcessing(aiProcess_TransformUVCoords);
+            }
         } catch (const ModelError& refusal) {
             shared->refusal = refusal.what();
         } catch (const std::exception& error) {

@@ -32,7 +32,8 @@ struct ImportLimits {
 //   arrays) fail here with assimp's reason instead of reaching the export.
 // - TransformUVCoords: OBJ and MTL carry no texture transforms, so the
 //   transforms of 3DS, ASE, FBX and glTF textures are baked into the
-//   coordinates to keep the maps where the model puts them.
+//   coordinates to keep the maps where the model puts them; only for a
+//   model with such a transform, as the step is slow on many materials.
 // - Triangulate only when the modeling-service request asks for it; the
 //   plug-in writes polygons with any number of corners.
 // Not SortByPType: it would split a mesh of triangles and quads into two
