@@ -6,7 +6,7 @@
 # installed, used and removed again (as root; scripts/test-packages.sh),
 # and the batch scripts convert a folder of models through GNU parallel and
 # a local Slurm (scripts/test-batch.sh). Then the Windows x64 cross build
-# runs its tests under Wine (scripts/test-windows.sh). Last, the two fuzz
+# runs its tests under Wine (scripts/test-windows.sh). Last, the three fuzz
 # targets run for a bounded time from their seed corpora and findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,15 +51,18 @@ scripts/test-windows.sh build/windows
 # tested above. Each works on a copy of its corpus, so the inputs it adds
 # stay out of the source tree. A crash, a timeout or a problem the harness
 # reports ends it with a failure, and the input is kept in
-# build/fuzz/findings. ORVEX_FUZZ_SECONDS is the time of both together: the
-# export target gets half, the conversion target (orvex-obj-export's scene
-# conversion and export) the rest.
+# build/fuzz/findings. ORVEX_FUZZ_SECONDS is the time of the three together:
+# the export target gets half, the conversion target (orvex-obj-export's
+# scene conversion and export) a third of it, the import target (the checks
+# of a model's bytes before assimp's reader) the rest.
 fuzz_seconds=${ORVEX_FUZZ_SECONDS:=180}
 export_seconds=$((fuzz_seconds / 2))
-conversion_seconds=$((fuzz_seconds - export_seconds))
+conversion_seconds=$((fuzz_seconds / 3))
+import_seconds=$((fuzz_seconds - export_seconds - conversion_seconds))
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEX_BUILD_FUZZERS=ON
-cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer orvex_conversion_fuzzer
+cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer orvex_conversion_fuzzer \
+    orvex_import_fuzzer
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir -p build/fuzz/findings
@@ -77,3 +80,5 @@ run_fuzzer() {
 run_fuzzer orvex_export_fuzzer "$export_seconds" tests/fuzz/corpus/* tests/fuzz/findings/*
 run_fuzzer orvex_conversion_fuzzer "$conversion_seconds" \
     tests/fuzz/conversion-corpus/* $(find tests/fuzz/conversion-findings -type f 2>/dev/null)
+run_fuzzer orvex_import_fuzzer "$import_seconds" \
+    tests/fuzz/import-corpus/* $(find tests/fuzz/import-findings -type f 2>/dev/null)

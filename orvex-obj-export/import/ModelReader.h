@@ -99,6 +99,12 @@ public:
     // The recovered errors beyond those kept.
     std::uint64_t UnkeptErrorCount() const;
 
+    // The checks Read makes before assimp's reader sees the file, alone,
+    // with `files` as assimp's file system; throws ModelError as Read does.
+    // For the fuzz target of the checks.
+    static void CheckBeforeReading(const std::shared_ptr<Assimp::IOSystem>& files,
+                                   const std::string& utf8Path);
+
     // Whether an import that was ended is still running on its thread: the
     // process must then end without running its exit handlers, which would
     // pull assimp's state from under it.

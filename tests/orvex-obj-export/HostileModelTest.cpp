@@ -959,6 +959,21 @@ INSTANTIATE_TEST_SUITE_P(
         // a cycle, or reserve what a count says: each ends in its worker
         // with one line naming the cause, within --max-memory (and its
         // reserve), and the earlier export whole.
+        // assimp's GLB readers reserve the chunk's length as the header
+        // says it, when asked whether they can read the file.
+        HostileModel{"GlbJsonChunkLongerThanTheFile",
+                     {File("model.glb", "glTF" + Uint32Bytes(2) + Uint32Bytes(48) +
+                                            Uint32Bytes(1936027237u) + "JSON" +
+                                            "{\"asset\":{\"version\":\"2.0\"}}      ")},
+                     "model.glb",
+                     {},
+                     1,
+                     "its GLB header declares 1936027237 bytes, and the file holds 53",
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
         HostileModel{
             "XFrameChain300000Deep",
             {File("model.x", "xof 0303txt 0032\n" + Nested("Frame f {\n", "", "}\n", 300000))},
