@@ -525,8 +525,12 @@ int Supervise(const CommandLine& commandLine, const std::vector<std::string>& ar
 
     std::vector<std::string> workerArguments{workerFlag + (showProgress ? "=progress" : "")};
     workerArguments.insert(workerArguments.end(), arguments.begin(), arguments.end());
-    SupervisedProcess worker = SupervisedProcess::Start(workerProgram, workerArguments,
-                                                        {"TMPDIR=" + temporary.Path().string()});
+    std::vector<std::string> environment{"TMPDIR=" + temporary.Path().string()};
+    if (const std::string sanitizer = WorkerSanitizerOptions(); !sanitizer.empty()) {
+        environment.push_back(sanitizer);
+    }
+    SupervisedProcess worker =
+        SupervisedProcess::Start(workerProgram, workerArguments, environment);
     WorkerFrames frames([&out, &err](const std::string& stream, const std::string& text) {
         (stream == "out" ? out : err) << text << std::flush;
     });

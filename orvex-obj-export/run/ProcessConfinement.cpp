@@ -33,7 +33,31 @@ namespace {
 
 const char* const landlockVariable = "ORVEX_OBJ_EXPORT_LANDLOCK";
 
+// AddressSanitizer reserves terabytes of address space for its shadow
+// memory, so a limit on it would end the worker before it starts; a build
+// under it keeps only --max-memory's own check of the resident set.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
 } // namespace
+
+std::string WorkerSanitizerOptions() {
+    if (!addressSanitizer) {
+        return std::string();
+    }
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") +
+           ":handle_segv=0:handle_sigbus=0:allocator_may_return_null=1";
+}
 
 std::uint64_t DefaultWorkerMemoryBytes() {
     return PhysicalMemoryBytes() / 2;
@@ -128,7 +152,7 @@ void ApplyProcessLimits(const ProcessLimits& limits) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
 #endif
     std::signal(SIGXFSZ, SIG_IGN);
-    if (limits.addressSpaceBytes) {
+    if (limits.addressSpaceBytes && !addressSanitizer) {
         Limit(RLIMIT_AS, "address space", *limits.addressSpaceBytes, *limits.addressSpaceBytes);
     }
     if (limits.cpuSeconds) {

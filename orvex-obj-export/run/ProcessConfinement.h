@@ -43,6 +43,13 @@ bool WorkerLandlockWanted();
 // worker's memory, and whether Landlock confines it.
 std::string WorkerBoundsHelpText();
 
+// What a worker's environment gets in a build under AddressSanitizer, so
+// that a signal or an allocation past its limit ends it as it ends a
+// release build's worker (ASan would catch either and exit with status 1):
+// "ASAN_OPTIONS=..." with handle_segv=0 and allocator_may_return_null=1
+// after this process's options. Empty in other builds.
+std::string WorkerSanitizerOptions();
+
 // Throws std::runtime_error naming the limit and the reason.
 void ApplyProcessLimits(const ProcessLimits& limits);
 

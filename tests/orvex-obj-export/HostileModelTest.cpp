@@ -206,6 +206,22 @@ const std::string x3dTriangle =
     "<Shape><IndexedFaceSet coordIndex=\"0 1 2 -1\">"
     "<Coordinate point=\"0 0 0 1 0 0 0 1 0\"/></IndexedFaceSet></Shape>";
 
+// A build under AddressSanitizer gives its workers no address-space limit
+// (its shadow memory takes terabytes of it), and its allocator ends a
+// process that asks for more than it has in its own way: the memory rows
+// are for the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
 // What a worker that ran out of the memory allowed, with --max-memory
 // 500000000, or was ended by the reading's own check of it, says: either
 // way the limit.
@@ -340,6 +356,9 @@ class HostileModels : public ::testing::TestWithParam<HostileModel> {};
 
 TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
     const HostileModel& hostile = GetParam();
+    if (addressSanitizer && hostile.message == overMemory) {
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    }
     TempDir temp;
     // Real, as the messages name the roots: the temporary folder may lie
     // behind a link.
@@ -1205,6 +1224,9 @@ TEST(HostileModelWorker, DeathIsReportedByItsCause) {
                "crashed"},
           Case{"model.x", "xof 0303txt 0032\nMesh m {\n 1000000000;\n 0;0;0;,\n 3;\n}\n",
                "memory-limit"}}) {
+        if (addressSanitizer && std::string(c.kind) == "memory-limit") {
+            continue;
+        }
         TempDir temp;
         WriteFile(temp.Path() / c.file, c.content);
         const ExportRun run =
