@@ -464,18 +464,27 @@ std::string InterruptedLine(const RunState& run, int sig) {
 
 // A folder of the worker's own for its temporary files (the embedded
 // textures), removed with them when the worker has ended however it ended.
+// Without one (a temporary folder that can't be written), the worker makes
+// its files where it would have alone, and fails there if it must.
 class WorkerTemporaryFolder {
 public:
-    WorkerTemporaryFolder()
-        : path_(fs::temp_directory_path() / fs::unique_path("orvex-obj-export-worker-%%%%%%%%")) {
-        fs::create_directory(path_);
+    WorkerTemporaryFolder() {
+        boost::system::error_code error;
+        const fs::path folder =
+            fs::temp_directory_path(error) / fs::unique_path("orvex-obj-export-worker-%%%%%%%%");
+        if (!error && fs::create_directory(folder, error) && !error) {
+            path_ = folder;
+        }
     }
     WorkerTemporaryFolder(const WorkerTemporaryFolder&) = delete;
     WorkerTemporaryFolder& operator=(const WorkerTemporaryFolder&) = delete;
     ~WorkerTemporaryFolder() {
         boost::system::error_code ignored;
-        fs::remove_all(path_, ignored);
+        if (!path_.empty()) {
+            fs::remove_all(path_, ignored);
+        }
     }
+    // Empty when there is none.
     const fs::path& Path() const { return path_; }
 
 private:
@@ -525,7 +534,10 @@ int Supervise(const CommandLine& commandLine, const std::vector<std::string>& ar
 
     std::vector<std::string> workerArguments{workerFlag + (showProgress ? "=progress" : "")};
     workerArguments.insert(workerArguments.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> environment{"TMPDIR=" + temporary.Path().string()};
+    std::vector<std::string> environment;
+    if (!temporary.Path().empty()) {
+        environment.push_back("TMPDIR=" + temporary.Path().string());
+    }
     if (const std::string sanitizer = WorkerSanitizerOptions(); !sanitizer.empty()) {
         environment.push_back(sanitizer);
     }
