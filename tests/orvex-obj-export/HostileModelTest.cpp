@@ -1243,5 +1243,27 @@ TEST(HostileModelWorker, DeathIsReportedByItsCause) {
     }
 }
 
+// A worker stuck where nothing calls back into the program (the test copy
+// of the program makes one that takes no signal and sleeps): past --timeout
+// and its grace the program kills it, says so and fails with the report's
+// kind timeout.
+TEST(HostileModelWorker, StuckWorkerIsKilledPastTheTimeout) {
+    TempDir temp;
+    WriteFile(temp.Path() / "stuck.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string command =
+        "ORVEX_OBJ_EXPORT_TEST_WORKER_STALL=stuck.obj \"" ORVEX_OBJ_EXPORT_TEST_HOOKS_PROGRAM
+        "\" --timeout 0.5 --report \"" +
+        temp.File("report.json") + "\" \"" + temp.File("stuck.obj") + "\" \"" +
+        temp.File("out.obj") + "\" 2> \"" + temp.File("stderr.txt") + "\"";
+    const int status = std::system(command.c_str());
+    const std::string err = ReadFile(temp.Path() / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_THAT(err, HasSubstr("cannot export '" + temp.File("stuck.obj") +
+                               "': ended: the export ran past --timeout 0.5 s"));
+    EXPECT_THAT(ReadFile(temp.Path() / "report.json"), HasSubstr("\"kind\":\"timeout\""));
+    EXPECT_FALSE(fs::exists(temp.Path() / "out.obj"));
+}
+
 } // namespace
 } // namespace orvex_test
