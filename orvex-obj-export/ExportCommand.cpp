@@ -21,15 +21,21 @@
 #include "output/LeftoverFiles.h"
 #include "output/OutputPathCheck.h"
 #include "output/OutputSnapshot.h"
+#include "output/WholeFile.h"
 #include "report/EarlierExport.h"
 #include "report/ExportReport.h"
 #include "report/FailureCause.h"
 #include "run/InterruptSignals.h"
 #include "run/InterruptibleMesh.h"
+#include "run/ProcessConfinement.h"
 #include "run/ProgressConsumer.h"
 #include "run/ProgressLine.h"
 #include "run/ResidentMemory.h"
 #include "run/RunDeadline.h"
+#include "run/SupervisedProcess.h"
+#include "worker/WorkerChannel.h"
+#include "worker/WorkerFailure.h"
+#include "worker/WorkerFrames.h"
 
 #include "Exception.h"
 #include "FileException.h"
@@ -42,11 +48,16 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iomanip>
 #include <locale>
@@ -90,6 +101,8 @@ struct RunState {
     bool reportRefused = false;
     // Whether --timeout had passed when an error ended the export.
     bool deadlinePassed = false;
+    // In a worker: where what the run prints, finds and ends with goes.
+    WorkerChannel* channel = nullptr;
 };
 
 // Notes, as an error leaves the export, whether --timeout had passed by
@@ -107,6 +120,23 @@ private:
     RunState& run_;
     int exceptions_;
 };
+
+void EnterPhase(RunState& run, RunState::Phase phase) {
+    run.phase = phase;
+    if (run.channel != nullptr) {
+        run.channel->SendPhase(phase == RunState::Phase::Reading      ? "reading"
+                               : phase == RunState::Phase::Converting ? "converting"
+                               : phase == RunState::Phase::Writing    ? "writing"
+                                                                      : "checking");
+    }
+}
+
+void Record(RunState& run, ExportWarning warning) {
+    if (run.channel != nullptr) {
+        run.channel->SendWarning(warning);
+    }
+    run.report.warnings.push_back(std::move(warning));
+}
 
 // Refuses a report that would replace the model, a file it read or one the
 // export writes, before anything is written.
@@ -126,7 +156,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 
 void Warn(std::ostream& err, RunState& run, ExportWarning warning) {
     err << programName << ": warning: " << Printable(run.input + ": " + warning.message) << "\n";
-    run.report.warnings.push_back(std::move(warning));
+    Record(run, std::move(warning));
 }
 
 void PrintSummary(const RunState& run, std::ostream& out) {
@@ -169,8 +199,7 @@ void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState
             " is left from an export that was killed; remove it once no export to " +
             Quoted(run.output) + " is running";
         err << programName << ": warning: " << Printable(warning) << "\n";
-        run.report.warnings.push_back(
-            ExportWarning{"leftover-file", warning, Utf8FromPath(leftovers[i]), false});
+        Record(run, ExportWarning{"leftover-file", warning, Utf8FromPath(leftovers[i]), false});
     }
     if (leftovers.size() > shown) {
         err << programName << ": warning: "
@@ -208,7 +237,14 @@ int Finish(const CommandLine& commandLine, RunState& run, int status, std::ostre
     ExportReport& report = run.report;
     report.exitCode = status;
     report.totalSeconds = SecondsSince(run.start);
-    report.peakMemoryBytes = PeakMemoryBytes();
+    // A worker's peak, when one did the work, is the one that counts.
+    report.peakMemoryBytes = std::max(report.peakMemoryBytes, PeakMemoryBytes());
+    if (run.channel != nullptr) {
+        // The program that started the worker writes the report.
+        run.channel->SendReport(report.JsonLine(), status,
+                                !run.reportRefused && !commandLine.report.empty());
+        return status;
+    }
     if (commandLine.reportToStandardOutput) {
         out << report.JsonLine() << std::flush;
         return status;
@@ -226,6 +262,70 @@ int Finish(const CommandLine& commandLine, RunState& run, int status, std::ostre
         return status == 0 || status == 4 ? 3 : status;
     }
     return status;
+}
+
+// The first argument of a worker, which only this program gives: the rest
+// are the arguments of the export it does. With "=progress", the worker
+// draws the progress line.
+const std::string workerFlag = "--orvex-worker";
+
+// The memory the model may take in the worker: the default or --max-memory,
+// whichever is lower; unset when neither is known.
+std::optional<std::uint64_t> ModelMemoryLimitBytes(const CommandLine& commandLine) {
+    std::optional<std::uint64_t> limit;
+    if (const std::uint64_t byDefault = DefaultWorkerMemoryBytes(); byDefault > 0) {
+        limit = byDefault;
+    }
+    if (commandLine.maxMemoryBytes && (!limit || *commandLine.maxMemoryBytes < *limit)) {
+        limit = commandLine.maxMemoryBytes;
+    }
+    return limit;
+}
+
+// The worker's limits and its confinement, set before it reads: the address
+// space, the processor time of --timeout on every thread the run may keep
+// busy (and two seconds more, as the run's own clock ends it first), and
+// with Landlock, reading only below the model's folders and the output's,
+// writing only below the output's folder and the worker's temporary folder.
+// The path checks of ConfinedIOSystem and OutputPathCheck stay in front: they
+// name what they refuse.
+void ConfineWorker(const CommandLine& commandLine, const ConfinedIOSystem& files,
+                   WorkerChannel& channel) {
+    ProcessLimits limits;
+    if (const std::optional<std::uint64_t> memory = ModelMemoryLimitBytes(commandLine)) {
+        limits.addressSpaceBytes = *memory + workerMappingBytes;
+        channel.EndOnFailedAllocation(*memory);
+    }
+    if (commandLine.timeoutSeconds && *commandLine.timeoutSeconds < 1e9) {
+        const unsigned threads =
+            commandLine.writerThreads.value_or(CommandLine::DefaultWriterThreads()) + 1;
+        limits.cpuSeconds =
+            static_cast<std::uint64_t>(std::ceil(*commandLine.timeoutSeconds * threads)) + 2;
+    }
+    ApplyProcessLimits(limits);
+    if (!WorkerLandlockWanted()) {
+        return;
+    }
+    std::vector<fs::path> readable = files.Roots();
+    boost::system::error_code error;
+    const fs::path model = fs::canonical(commandLine.input, error);
+    if (!error) {
+        readable.push_back(model);
+    }
+    std::vector<fs::path> writable;
+    const fs::path output = fs::absolute(commandLine.output);
+    for (const fs::path& folder : {fs::weakly_canonical(output.parent_path(), error),
+                                   fs::canonical(output, error).parent_path()}) {
+        if (!folder.empty() &&
+            std::find(writable.begin(), writable.end(), folder) == writable.end()) {
+            writable.push_back(folder);
+        }
+    }
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (!error) {
+        writable.push_back(fs::canonical(temporary, error));
+    }
+    ConfineFileAccess(readable, writable);
 }
 
 void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
@@ -258,6 +358,9 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     const auto files =
         std::make_shared<ConfinedIOSystem>(commandLine.input, commandLine.textureRoots);
     run.files = files;
+    if (run.channel != nullptr) {
+        ConfineWorker(commandLine, *files, *run.channel);
+    }
     const auto warnRefusals = [&] {
         for (const std::string& refusal : files->Refusals()) {
             Warn(err, run, ExportWarning{"refused-file", refusal, run.input, true});
@@ -278,7 +381,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     limits.seconds = commandLine.timeoutSeconds;
     limits.memoryBytes = commandLine.maxMemoryBytes;
     const aiScene* read = nullptr;
-    run.phase = RunState::Phase::Reading;
+    EnterPhase(run, RunState::Phase::Reading);
     auto phaseStart = std::chrono::steady_clock::now();
     try {
         // The plug-in never asks for triangles (it writes polygons of any
@@ -306,7 +409,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
                            run.input, false});
     }
 
-    run.phase = RunState::Phase::Converting;
+    EnterPhase(run, RunState::Phase::Converting);
     phaseStart = std::chrono::steady_clock::now();
     line.Update("converting");
     EmbeddedTextureFolder embedded(Utf8FromPath(commandLine.input.stem()),
@@ -334,7 +437,7 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
     run.report.conversionSeconds = SecondsSince(phaseStart);
 
     run.before = OutputSnapshot::Take(fs::absolute(commandLine.output));
-    run.phase = RunState::Phase::Writing;
+    EnterPhase(run, RunState::Phase::Writing);
     phaseStart = std::chrono::steady_clock::now();
     ProgressConsumer progressConsumer(consumer, progress, scene.parts.size(), &line);
     try {
@@ -392,10 +495,250 @@ std::string InterruptedLine(const RunState& run, int sig) {
            " of the model; the others were left as they were" + images;
 }
 
+// A folder of the worker's own for its temporary files (the embedded
+// textures), removed with them when the worker has ended however it ended.
+// Without one (a temporary folder that can't be written), the worker makes
+// its files where it would have alone, and fails there if it must.
+class WorkerTemporaryFolder {
+public:
+    WorkerTemporaryFolder() {
+        boost::system::error_code error;
+        const fs::path folder =
+            fs::temp_directory_path(error) / fs::unique_path("orvex-obj-export-worker-%%%%%%%%");
+        if (!error && fs::create_directory(folder, error) && !error) {
+            path_ = folder;
+        }
+    }
+    WorkerTemporaryFolder(const WorkerTemporaryFolder&) = delete;
+    WorkerTemporaryFolder& operator=(const WorkerTemporaryFolder&) = delete;
+    ~WorkerTemporaryFolder() {
+        boost::system::error_code ignored;
+        if (!path_.empty()) {
+            fs::remove_all(path_, ignored);
+        }
+    }
+    // Empty when there is none.
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// How long past --timeout a worker is given to end itself before it is
+// killed: its own clock ends it first, with its own message.
+constexpr double workerGraceSeconds = 3;
+
+// Writes the worker's report line as the report of the run; a report that
+// can't be written fails a run that had succeeded, as Finish does.
+int WriteWorkerReport(const CommandLine& commandLine, const WorkerFrames::Report& report,
+                      std::ostream& out, std::ostream& err) {
+    int status = report.status;
+    if (commandLine.reportToStandardOutput) {
+        out << report.line << std::flush;
+        return status;
+    }
+    if (commandLine.report.empty() || !report.write) {
+        return status;
+    }
+    try {
+        WriteWholeFile(commandLine.report, report.line, "report");
+    } catch (const OutputError& error) {
+        err << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
+        status = status == 0 || status == 4 ? 3 : status;
+    }
+    return status;
+}
+
+// The parent's part of a run in a worker: the checks of the outputs, the
+// worker started and watched, what it prints passed on as it comes, and the
+// report written. A worker that dies without ending its run is named with
+// its cause (WorkerFailure), the temporary files it left beside the outputs
+// are removed, and the earlier export stays as it was: nothing but the
+// renames of whole files replaces it.
+int Supervise(const CommandLine& commandLine, const std::vector<std::string>& arguments,
+              const fs::path& workerProgram, std::ostream& out, std::ostream& err,
+              bool showProgress, RunState& run) {
+    OutputPathCheck::BeforeImport(commandLine);
+    CheckReportTarget(commandLine, run);
+    const fs::path output = fs::absolute(commandLine.output);
+    const std::vector<fs::path> leftoversBefore = LeftoverTemporaryFiles(output);
+    run.before = OutputSnapshot::Take(output);
+    const WorkerTemporaryFolder temporary;
+
+    std::vector<std::string> workerArguments{workerFlag + (showProgress ? "=progress" : "")};
+    workerArguments.insert(workerArguments.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> environment;
+    if (!temporary.Path().empty()) {
+        environment.push_back("TMPDIR=" + temporary.Path().string());
+    }
+    if (const std::string sanitizer = WorkerSanitizerOptions(); !sanitizer.empty()) {
+        environment.push_back(sanitizer);
+    }
+    SupervisedProcess worker =
+        SupervisedProcess::Start(workerProgram, workerArguments, environment);
+    WorkerFrames frames([&out, &err](const std::string& stream, const std::string& text) {
+        (stream == "out" ? out : err) << text << std::flush;
+    });
+    std::optional<std::chrono::steady_clock::time_point> killAt;
+    if (commandLine.timeoutSeconds && *commandLine.timeoutSeconds < 1e9) {
+        killAt =
+            run.start +
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                std::chrono::duration<double>(*commandLine.timeoutSeconds + workerGraceSeconds));
+    }
+    int forwarded = 0;
+    bool killedForTime = false;
+    while (!worker.Closed()) {
+        frames.Feed(worker.Read(20));
+        // An interrupt reaches the worker once it takes interrupts; until
+        // then the signal would end it outright.
+        const int sig = InterruptSignals::Received();
+        if (sig != 0 && sig != forwarded && frames.Ready()) {
+            worker.Signal(sig);
+            forwarded = sig;
+        }
+        if (killAt && !killedForTime && std::chrono::steady_clock::now() > *killAt) {
+            worker.Kill();
+            killedForTime = true;
+        }
+    }
+    const SupervisedProcess::End end = worker.Wait();
+    if (const std::optional<WorkerFrames::Report>& report = frames.EndReport()) {
+        run.report.exitCode = WriteWorkerReport(commandLine, *report, out, err);
+        return run.report.exitCode;
+    }
+
+    // The worker died. What it had written as temporary files goes; an
+    // earlier export's leftovers stay, as ever.
+    for (const fs::path& leftover : LeftoverTemporaryFiles(output)) {
+        if (std::find(leftoversBefore.begin(), leftoversBefore.end(), leftover) ==
+            leftoversBefore.end()) {
+            boost::system::error_code ignored;
+            fs::remove(leftover, ignored);
+        }
+    }
+    run.report.warnings = frames.Warnings();
+    run.report.texturesMissing = static_cast<std::uint64_t>(std::count_if(
+        run.report.warnings.begin(), run.report.warnings.end(),
+        [](const ExportWarning& warning) { return warning.kind == "missing-texture"; }));
+    run.report.peakMemoryBytes = end.peakMemoryBytes;
+    if (frames.Phase() == "writing") {
+        run.phase = RunState::Phase::Writing;
+        ListFilesWritten(commandLine, run);
+    }
+    if (InterruptSignals::Received() != 0) {
+        // Ended by the interrupt itself, before it could end its run.
+        throw ModelError("the worker was interrupted");
+    }
+    WorkerFailure::Seen seen;
+    seen.end = end;
+    seen.memoryLimitBytes = frames.MemoryLimit();
+    seen.memoryLimitStatus = WorkerChannel::memoryLimitStatus;
+    seen.killedForTime = killedForTime;
+    seen.timeoutSeconds = commandLine.timeoutSeconds;
+    seen.phase = frames.Phase();
+    const WorkerFailure failure = WorkerFailure::Of(seen);
+    const std::string reason = "cannot export " + Quoted(run.input) + ": " + failure.cause;
+    err << programName << ": error: " << Printable(reason) << "\n" << std::flush;
+    run.report.status = "failed";
+    run.report.errorKind = failure.kind;
+    run.report.errorMessage = reason;
+    run.report.exitCode = Finish(commandLine, run, 1, out, err);
+    return run.report.exitCode;
+}
+
+// An output error whose cause is a full disk or a file past the size limit
+// (ulimit -f) says so in words.
+std::string WithDiskFullNamed(std::string reason) {
+    for (const int error : {ENOSPC, EFBIG}) {
+        if (reason.find(std::strerror(error)) != std::string::npos) {
+            return reason + " (disk full or file too large)";
+        }
+    }
+    return reason;
+}
+
+// One export, in this process or, given a worker program, in a worker
+// (Supervise); the failures of either end here.
+int ExportOne(const CommandLine& commandLine, const std::vector<std::string>& arguments,
+              const fs::path& workerProgram, std::ostream& out, std::ostream& err,
+              bool showProgress, ExportCommand::Ending ending, RunState& run) {
+    FailureCause cause;
+    try {
+        if (!workerProgram.empty()) {
+            return Supervise(commandLine, arguments, workerProgram, out, err,
+                             showProgress && !commandLine.quiet, run);
+        }
+        Export(commandLine, out, err, showProgress && !commandLine.quiet ? &err : nullptr, ending,
+               run);
+        return run.report.exitCode;
+    } catch (...) {
+        FailureContext context;
+        context.input = run.input;
+        context.writing = run.phase == RunState::Phase::Writing;
+        context.signal = InterruptSignals::Received();
+        context.deadlinePassed = run.deadlinePassed;
+        cause = CauseOfFailure(std::current_exception(), context);
+    }
+    if (cause.kind == FailureKind::Output) {
+        cause.reason = WithDiskFullNamed(cause.reason);
+    }
+    ListFilesWritten(commandLine, run);
+    if (cause.kind == FailureKind::Interrupted) {
+        const std::string line = InterruptedLine(run, InterruptSignals::Received());
+        err << programName << ": " << line << "\n" << std::flush;
+        run.report.status = "interrupted";
+        run.report.errorMessage = line;
+    } else {
+        err << programName << ": error: " << Printable(cause.reason) << "\n" << std::flush;
+        run.report.status = "failed";
+        run.report.errorMessage = cause.reason;
+    }
+    run.report.errorKind = FailureKindName(cause.kind);
+    return Finish(commandLine, run, cause.exitStatus, out, err);
+}
+
+// The worker's side: its arguments after workerFlag are an export's, what it
+// prints goes to the program that started it as frames, and so does the
+// end of its run, the report's line among it.
+int RunWorker(const std::vector<std::string>& arguments, ExportCommand::Ending ending) {
+    WorkerChannel channel(SupervisedProcess::channelDescriptor);
+    WorkerChannelBuffer outBuffer(channel, "out");
+    WorkerChannelBuffer errBuffer(channel, "err");
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    // The interrupt handlers are in place (main's InterruptSignals).
+    channel.SendReady();
+    const bool showProgress = arguments[0] == workerFlag + "=progress";
+    const std::vector<std::string> exportArguments(arguments.begin() + 1, arguments.end());
+    CommandLine commandLine;
+    try {
+        commandLine = CommandLine::Parse(exportArguments);
+        if (commandLine.action != CommandLine::Action::Export || !commandLine.outDir.empty()) {
+            throw UsageError("a worker exports one model");
+        }
+    } catch (const UsageError& error) {
+        err << programName << ": " << Printable(error.what()) << "\n" << std::flush;
+        channel.SendReport(std::string(), 2, false);
+        return 2;
+    }
+    RunState run(commandLine);
+    run.channel = &channel;
+    const int status =
+        ExportOne(commandLine, exportArguments, fs::path(), out, err, showProgress, ending, run);
+    out.flush();
+    err.flush();
+    return status;
+}
+
 } // namespace
 
 int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& out,
-                       std::ostream& err, bool showProgress, Ending ending) {
+                       std::ostream& err, bool showProgress, Ending ending,
+                       const boost::filesystem::path& workerProgram) {
+    if (!arguments.empty() && arguments[0].compare(0, workerFlag.size(), workerFlag) == 0) {
+        return RunWorker(arguments, ending);
+    }
     CommandLine commandLine;
     try {
         commandLine = CommandLine::Parse(arguments);
@@ -442,33 +785,7 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         }
         return 0;
     }
-    FailureCause cause;
-    try {
-        Export(commandLine, out, err, showProgress && !commandLine.quiet ? &err : nullptr, ending,
-               run);
-        return run.report.exitCode;
-    } catch (...) {
-        FailureContext context;
-        context.input = run.input;
-        context.writing = run.phase == RunState::Phase::Writing;
-        context.signal = InterruptSignals::Received();
-        context.deadlinePassed = run.deadlinePassed;
-        cause = CauseOfFailure(std::current_exception(), context);
-    }
-    ListFilesWritten(commandLine, run);
-    if (cause.kind == FailureKind::Interrupted) {
-        const std::string line = InterruptedLine(run, InterruptSignals::Received());
-        err << programName << ": " << line << "\n" << std::flush;
-        run.report.status = "interrupted";
-        run.report.errorMessage = line;
-    } else {
-        err << programName << ": error: " << Printable(cause.reason) << "\n" << std::flush;
-        run.report.status = "failed";
-        run.report.errorMessage = cause.reason;
-    }
-    run.report.errorKind = FailureKindName(cause.kind);
-    const int status = cause.exitStatus;
-    return Finish(commandLine, run, status, out, err);
+    return ExportOne(commandLine, arguments, workerProgram, out, err, showProgress, ending, run);
 }
 
 } // namespace orvex_export

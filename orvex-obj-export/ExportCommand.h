@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/filesystem/path.hpp>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -32,8 +34,14 @@ public:
     // return.
     enum class Ending { TearDown, ExitProcess };
 
+    // Given workerProgram (this program's own executable), a single export
+    // runs in a worker process started from it, which reads, converts and
+    // writes under the limits and the confinement of ConfineWorker, while
+    // this process checks the outputs, passes on what the worker prints and
+    // writes the report; without, everything runs in this process.
     static int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                   bool showProgress, Ending ending = Ending::TearDown);
+                   bool showProgress, Ending ending = Ending::TearDown,
+                   const boost::filesystem::path& workerProgram = boost::filesystem::path());
 };
 
 } // namespace orvex_export

@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(ORVEX_OBJ_EXPORT_TEST_HOOKS) && !defined(_WIN32)
+#include <signal.h>
+#endif
+
 namespace {
 
 #if defined(ORVEX_OBJ_EXPORT_TEST_HOOKS)
@@ -19,7 +23,9 @@ namespace {
 // makes them: given an argument whose file name is the value of
 // ORVEX_OBJ_EXPORT_TEST_CRASH, the process aborts (dies by SIGABRT); of
 // ORVEX_OBJ_EXPORT_TEST_HANG, it waits for SIGINT or SIGTERM and ends with
-// its status. Gives -1 when neither applies.
+// its status. In a worker (the process that reads the model), given one of
+// ORVEX_OBJ_EXPORT_TEST_WORKER_STALL, it stops taking signals and sleeps,
+// as a reader stuck where it never calls back. Gives -1 when none applies.
 int TestHook(const std::vector<std::string>& arguments) {
     const auto named = [&arguments](const char* variable) {
         const char* value = std::getenv(variable);
@@ -35,6 +41,17 @@ int TestHook(const std::vector<std::string>& arguments) {
         }
         return false;
     };
+#if !defined(_WIN32)
+    const bool inWorker = !arguments.empty() && arguments[0].rfind("--orvex-worker", 0) == 0;
+    if (inWorker && named("ORVEX_OBJ_EXPORT_TEST_WORKER_STALL")) {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, nullptr);
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    }
+#endif
     if (named("ORVEX_OBJ_EXPORT_TEST_CRASH")) {
         std::abort();
     }
@@ -55,9 +72,16 @@ int Exported(const std::vector<std::string>& arguments) {
         return status;
     }
 #endif
+    // The reader runs in a worker process, a copy of this executable, where
+    // the system lets the program start one as it needs.
+#if defined(__linux__)
+    const boost::filesystem::path workerProgram = "/proc/self/exe";
+#else
+    const boost::filesystem::path workerProgram;
+#endif
     const int status = orvex_export::ExportCommand::Run(
         arguments, std::cout, std::cerr, orvex_export::IsTerminal(stderr),
-        orvex_export::ExportCommand::Ending::ExitProcess);
+        orvex_export::ExportCommand::Ending::ExitProcess, workerProgram);
     if (orvex_export::ModelReader::ImportStillRunning()) {
         // An import that was ended still runs on its thread; the exit
         // handlers would tear down what it uses.

@@ -6,7 +6,7 @@
 # installed, used and removed again (as root; scripts/test-packages.sh),
 # and the batch scripts convert a folder of models through GNU parallel and
 # a local Slurm (scripts/test-batch.sh). Then the Windows x64 cross build
-# runs its tests under Wine (scripts/test-windows.sh). Last, the two fuzz
+# runs its tests under Wine (scripts/test-windows.sh). Last, the three fuzz
 # targets run for a bounded time from their seed corpora and findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,16 +54,20 @@ scripts/test-windows.sh build/windows
 # reports ends it with a failure, and the input is kept in
 # build/fuzz/findings. ORVEX_FUZZ_SECONDS is the time of all of them
 # together: the direct PLY and STL readers (orvex-obj-export's, against
-# assimp's) a tenth each, the export target half of the rest, the conversion
-# target (orvex-obj-export's scene conversion and export) what is left.
+# assimp's) a tenth each; of the rest, the export target half, the
+# conversion target (orvex-obj-export's scene conversion and export) a
+# quarter, the import target (the checks of a model's bytes before assimp's
+# reader) what is left.
 fuzz_seconds=${ORVEX_FUZZ_SECONDS:=180}
 reader_seconds=$((fuzz_seconds / 10))
-export_seconds=$(((fuzz_seconds - 2 * reader_seconds) / 2))
-conversion_seconds=$((fuzz_seconds - 2 * reader_seconds - export_seconds))
+rest_seconds=$((fuzz_seconds - 2 * reader_seconds))
+export_seconds=$((rest_seconds / 2))
+conversion_seconds=$((rest_seconds / 4))
+import_seconds=$((rest_seconds - export_seconds - conversion_seconds))
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEX_BUILD_FUZZERS=ON
 cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer orvex_conversion_fuzzer \
-    orvex_ply_reader_fuzzer orvex_stl_reader_fuzzer
+    orvex_import_fuzzer orvex_ply_reader_fuzzer orvex_stl_reader_fuzzer
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 mkdir -p build/fuzz/findings
@@ -81,5 +85,7 @@ run_fuzzer() {
 run_fuzzer orvex_export_fuzzer "$export_seconds" tests/fuzz/corpus/* tests/fuzz/findings/*
 run_fuzzer orvex_conversion_fuzzer "$conversion_seconds" \
     tests/fuzz/conversion-corpus/* $(find tests/fuzz/conversion-findings -type f 2>/dev/null)
+run_fuzzer orvex_import_fuzzer "$import_seconds" \
+    tests/fuzz/import-corpus/* $(find tests/fuzz/import-findings -type f 2>/dev/null)
 run_fuzzer orvex_ply_reader_fuzzer "$reader_seconds" tests/fuzz/ply-corpus/*
 run_fuzzer orvex_stl_reader_fuzzer "$reader_seconds" tests/fuzz/stl-corpus/*

@@ -17,10 +17,12 @@
 #include <assimp/Importer.hpp>
 #include <assimp/LogStream.hpp>
 #include <assimp/ProgressHandler.hpp>
+#include <assimp/material.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
+#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/thread/thread.hpp>
 
@@ -29,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstring>
 #include <locale>
 #include <mutex>
 #include <set>
@@ -251,6 +254,30 @@ Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer, const std::
     return nullptr;
 }
 
+// A GLB file's header declares the file's length and its first chunk's
+// (glTF 1: its content's); assimp's readers reserve what they say before
+// reading, when asked only whether they can read the file, too: a 400-byte
+// file asked for 1.9 GB. Refused when either is past the file's end.
+void CheckGlbLengths(const std::string& utf8Path) {
+    boost::filesystem::ifstream in(PathFromUtf8(utf8Path), std::ios::binary);
+    unsigned char header[20] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) ||
+        std::memcmp(header, "glTF", 4) != 0) {
+        return;
+    }
+    const auto at = [&header](int offset) {
+        return std::uint64_t{header[offset]} | std::uint64_t{header[offset + 1]} << 8 |
+               std::uint64_t{header[offset + 2]} << 16 | std::uint64_t{header[offset + 3]} << 24;
+    };
+    in.seekg(0, std::ios::end);
+    const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    if (at(8) > size || at(12) > size - sizeof(header)) {
+        throw ModelError("cannot read '" + utf8Path + "': its GLB header declares " +
+                         std::to_string(std::max(at(8), at(12))) + " bytes, and the file holds " +
+                         std::to_string(size));
+    }
+}
+
 // The checks of what assimp's reader for the file would take on trust:
 // counts its header declares (glTF: its accessors), and how deep its node
 // tree nests. Throws
@@ -261,6 +288,8 @@ void CheckBeforeReading(const Assimp::Importer& importer, const std::string& utf
     const std::string extension = boost::algorithm::to_lower_copy(
         Utf8FromPath(PathFromUtf8(utf8Path).extension()), std::locale::classic());
     const bool gltfChecked = extension == ".gltf" || extension == ".glb" || extension.empty();
+    // Whatever the name: assimp's readers tell GLB files by their content.
+    CheckGlbLengths(utf8Path);
     if (gltfChecked) {
         CheckNodeDepth(utf8Path, NestedFormat::Gltf, ModelReader::maxNodeDepth);
         CheckGltfAccessors(utf8Path);
@@ -285,6 +314,24 @@ void CheckBeforeReading(const Assimp::Importer& importer, const std::string& utf
     if (extensions.count("dae") != 0) {
         CheckNodeDepth(utf8Path, NestedFormat::Collada, ModelReader::maxNodeDepth);
     }
+}
+
+// Whether a texture of some material has a UV transform. assimp's
+// TransformUVCoords step costs time quadratic in the materials even when it
+// has nothing to do (135 s for 100,000 textured materials of an OBJ file),
+// so it runs only for a scene that needs it.
+bool HasUvTransform(const aiScene& scene) {
+    for (unsigned i = 0; scene.mMaterials != nullptr && i < scene.mNumMaterials; ++i) {
+        const aiMaterial* material = scene.mMaterials[i];
+        for (unsigned j = 0; material != nullptr && j < material->mNumProperties; ++j) {
+            const aiMaterialProperty* property = material->mProperties[j];
+            if (property != nullptr &&
+                std::strcmp(property->mKey.C_Str(), _AI_MATKEY_UVTRANSFORM_BASE) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::string SignalName(int sig) {
@@ -353,6 +400,20 @@ const DirectMesh* ModelReader::DirectlyRead() const {
     return import_->direct.get();
 }
 
+void ModelReader::CheckBeforeReading(const std::shared_ptr<Assimp::IOSystem>& files,
+                                     const std::string& utf8Path) {
+    Assimp::Importer importer;
+    importer.SetIOHandler(files.get());
+    try {
+        orvex_export::CheckBeforeReading(importer, utf8Path);
+    } catch (...) {
+        // Handed back first: the importer would delete it.
+        importer.SetIOHandler(nullptr);
+        throw;
+    }
+    importer.SetIOHandler(nullptr);
+}
+
 bool ModelReader::ImportStillRunning() {
     return importsLeftRunning.load() > 0;
 }
@@ -374,7 +435,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
     import.stopReason.clear();
     import.fraction.store(0);
 
-    unsigned int steps = aiProcess_ValidateDataStructure | aiProcess_TransformUVCoords;
+    unsigned int steps = aiProcess_ValidateDataStructure;
     if (triangulate) {
         steps |= aiProcess_Triangulate;
     }
@@ -394,7 +455,7 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
         // checks may recurse as deep as the file nests.
         const aiScene* scene = nullptr;
         try {
-            CheckBeforeReading(shared->importer, utf8Path);
+            orvex_export::CheckBeforeReading(shared->importer, utf8Path);
             shared->direct = DirectReader::Read(
                 utf8Path, *shared->files, (steps & aiProcess_Triangulate) != 0, [&](float read) {
                     shared->ThrowIfStopping();
@@ -411,6 +472,9 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
                         shared->refusal = NothingButPointsAndLines(shownPath, count);
                     }
                     shared->importer.FreeScene();
+                }
+                if (scene != nullptr && HasUvTransform(*scene)) {
+                    scene = shared->importer.ApplyPostProcessing(aiProcess_TransformUVCoords);
                 }
             }
         } catch (const ModelError& refusal) {

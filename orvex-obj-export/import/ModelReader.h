@@ -34,7 +34,8 @@ struct ImportLimits {
 //   arrays) fail here with assimp's reason instead of reaching the export.
 // - TransformUVCoords: OBJ and MTL carry no texture transforms, so the
 //   transforms of 3DS, ASE, FBX and glTF textures are baked into the
-//   coordinates to keep the maps where the model puts them.
+//   coordinates to keep the maps where the model puts them; only for a
+//   model with such a transform, as the step is slow on many materials.
 // - Triangulate only when the modeling-service request asks for it; the
 //   plug-in writes polygons with any number of corners.
 // Not SortByPType: it would split a mesh of triangles and quads into two
@@ -104,6 +105,12 @@ public:
     // (DirectReader), for DirectSceneConverter; Read's scene then holds only
     // its materials. Null when assimp read the model.
     const DirectMesh* DirectlyRead() const;
+
+    // The checks Read makes before assimp's reader sees the file, alone,
+    // with `files` as assimp's file system; throws ModelError as Read does.
+    // For the fuzz target of the checks.
+    static void CheckBeforeReading(const std::shared_ptr<Assimp::IOSystem>& files,
+                                   const std::string& utf8Path);
 
     // Whether an import that was ended is still running on its thread: the
     // process must then end without running its exit handlers, which would

@@ -3,6 +3,7 @@
 #include "base/PathText.h"
 #include "base/Terminal.h"
 #include "base/UsageError.h"
+#include "run/ProcessConfinement.h"
 
 #include "OBJConsumerOptions.h"
 
@@ -528,7 +529,7 @@ std::string CommandLine::UsageText() {
     std::optional<Axis> forwardAxis;
     CLI::App app("", programName);
     DescribeOptions(app, unused, upAxis, forwardAxis);
-    return app.help();
+    return app.help() + WorkerBoundsHelpText();
 }
 
 } // namespace orvex_export

@@ -518,7 +518,7 @@ TEST_P(UnsearchableTexturePath, IsAWarningNotAFailure) {
     ExportRun run;
     {
         FolderPermissionsEnforced enforced;
-        run = RunExport({temp.File("box.obj"), temp.File("out.obj")});
+        run = RunExportInProcess({temp.File("box.obj"), temp.File("out.obj")});
     }
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.err,

@@ -213,7 +213,7 @@ TEST(ExportFailure, OutputNotWritable) {
     ExportRun run;
     {
         FolderPermissionsEnforced enforced;
-        run = RunExport({TestModel("PLY/cube.ply"), output});
+        run = RunExportInProcess({TestModel("PLY/cube.ply"), output});
     }
     const std::string line = FailureLine(run, 3);
     EXPECT_THAT(line, HasSubstr("'" + output + "'"));

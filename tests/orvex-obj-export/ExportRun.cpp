@@ -16,14 +16,29 @@
 
 namespace orvex_test {
 
-ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress) {
+namespace {
+
+ExportRun Run(const std::vector<std::string>& arguments, bool showProgress,
+              const char* workerProgram) {
     std::ostringstream out;
     std::ostringstream err;
     ExportRun run;
-    run.status = orvex_export::ExportCommand::Run(arguments, out, err, showProgress);
+    run.status = orvex_export::ExportCommand::Run(arguments, out, err, showProgress,
+                                                  orvex_export::ExportCommand::Ending::TearDown,
+                                                  workerProgram);
     run.out = out.str();
     run.err = err.str();
     return run;
+}
+
+} // namespace
+
+ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress) {
+    return Run(arguments, showProgress, ORVEX_OBJ_EXPORT_PROGRAM);
+}
+
+ExportRun RunExportInProcess(const std::vector<std::string>& arguments, bool showProgress) {
+    return Run(arguments, showProgress, "");
 }
 
 #ifdef __linux__

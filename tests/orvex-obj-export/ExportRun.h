@@ -16,7 +16,14 @@ struct ExportRun {
     std::string err;
 };
 
+// The export runs as the program runs it: its reading, conversion and
+// writing in a worker process (the program's executable), this process
+// passing on what it prints and writing the report.
 ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress = false);
+// All of it in this process, for tests that change what this process may do
+// (FolderPermissionsEnforced), which a worker started from it would not
+// inherit.
+ExportRun RunExportInProcess(const std::vector<std::string>& arguments, bool showProgress = false);
 
 // Root reads and writes every folder whatever its permissions; for as long as
 // this lives, the process gives up that override so that they count. Only

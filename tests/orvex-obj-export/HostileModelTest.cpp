@@ -19,6 +19,11 @@
 // The cases make FIFOs and symlinks and run the program through the shell:
 // the test is built for POSIX systems only.
 //
+// The program reads in a worker process of its own: a reader that crashes or
+// takes more memory than allowed ends the run with a line naming the model
+// and the cause, and a row run over an earlier export (overEarlierExport)
+// finds it whole afterwards.
+//
 // To add a case: add a HostileModel to the table, with a name that says what
 // the model does (it becomes the test's name).
 #include "ExportRun.h"
@@ -86,6 +91,9 @@ struct HostileModel {
     // Run as a program in T/model, INPUT named by its file name only: assimp
     // then builds the paths of what the model names from an empty folder.
     bool inModelFolder = false;
+    // Run over an earlier export at OUTPUT, which must come through byte for
+    // byte, with no temporary file left beside it.
+    bool overEarlierExport = false;
 };
 
 void PrintTo(const HostileModel& model, std::ostream* os) {
@@ -177,6 +185,47 @@ std::string ColladaNodeChain(int depth) {
     return dae + "</visual_scene></library_visual_scenes>"
                  "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n";
 }
+
+// The text of a tree `depth` levels deep: `open` repeated, what the
+// innermost level holds, and `close` repeated.
+std::string Nested(const std::string& open, const std::string& inner, const std::string& close,
+                   int depth) {
+    std::string text;
+    text.reserve((open.size() + close.size()) * static_cast<std::size_t>(depth) + inner.size());
+    for (int i = 0; i < depth; ++i) {
+        text += open;
+    }
+    text += inner;
+    for (int i = 0; i < depth; ++i) {
+        text += close;
+    }
+    return text;
+}
+
+const std::string x3dTriangle =
+    "<Shape><IndexedFaceSet coordIndex=\"0 1 2 -1\">"
+    "<Coordinate point=\"0 0 0 1 0 0 0 1 0\"/></IndexedFaceSet></Shape>";
+
+// A build under AddressSanitizer gives its workers no address-space limit
+// (its shadow memory takes terabytes of it), and its allocator ends a
+// process that asks for more than it has in its own way: the memory rows
+// are for the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// What a worker that ran out of the memory allowed, with --max-memory
+// 500000000, or was ended by the reading's own check of it, says: either
+// way the limit.
+const std::string overMemory = "500000000";
 
 // The nodes section of an SMD file that never ends: assimp's reader logs
 // an error for every turn of its loop looking for its "end".
@@ -307,6 +356,9 @@ class HostileModels : public ::testing::TestWithParam<HostileModel> {};
 
 TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
     const HostileModel& hostile = GetParam();
+    if (addressSanitizer && hostile.message == overMemory) {
+        GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    }
     TempDir temp;
     // Real, as the messages name the roots: the temporary folder may lie
     // behind a link.
@@ -318,6 +370,13 @@ TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
     WriteFile(root / "outside" / "secret.txt", secretMarker + "\n");
     for (const FileToMake& file : hostile.files) {
         Make(file, root);
+    }
+
+    const std::string earlierObj = "# the earlier export\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    const std::string earlierMtl = "# the earlier export\nnewmtl m\n";
+    if (hostile.overEarlierExport) {
+        WriteFile(root / hostile.output, earlierObj);
+        WriteFile((root / hostile.output).replace_extension(".mtl"), earlierMtl);
     }
 
     std::vector<std::string> arguments;
@@ -344,6 +403,15 @@ TEST_P(HostileModels, RefusedOrExportedWithoutHarm) {
     for (const std::string& path : hostile.absent) {
         EXPECT_FALSE(fs::exists(fs::symlink_status(root / Expanded(path, root)))) << path << "\n"
                                                                                   << run.err;
+    }
+
+    if (hostile.overEarlierExport) {
+        EXPECT_EQ(ReadFile(root / hostile.output), earlierObj);
+        EXPECT_EQ(ReadFile((root / hostile.output).replace_extension(".mtl")), earlierMtl);
+        for (const auto& entry : fs::directory_iterator((root / hostile.output).parent_path())) {
+            EXPECT_EQ(entry.path().filename().string().find(".orvex-tmp-"), std::string::npos)
+                << entry.path();
+        }
     }
 
     const std::string passwdLine = FirstLine("/etc/passwd");
@@ -937,6 +1005,212 @@ INSTANTIATE_TEST_SUITE_P(
                      "",
                      {"out/model.obj"},
                      {}},
+        // Readers that recurse as deep as the file nests, or for ever round
+        // a cycle, or reserve what a count says: each ends in its worker
+        // with one line naming the cause, within --max-memory (and its
+        // reserve), and the earlier export whole.
+        // assimp's GLB readers reserve the chunk's length as the header
+        // says it, when asked whether they can read the file.
+        HostileModel{"GlbJsonChunkLongerThanTheFile",
+                     {File("model.glb", "glTF" + Uint32Bytes(2) + Uint32Bytes(48) +
+                                            Uint32Bytes(1936027237u) + "JSON" +
+                                            "{\"asset\":{\"version\":\"2.0\"}}      ")},
+                     "model.glb",
+                     {},
+                     1,
+                     "its GLB header declares 1936027237 bytes, and the file holds 53",
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
+        HostileModel{
+            "XFrameChain300000Deep",
+            {File("model.x", "xof 0303txt 0032\n" + Nested("Frame f {\n", "", "}\n", 300000))},
+            "model.x",
+            {"--max-memory", "500000000"},
+            1,
+            "cannot export '@T@/model/model.x': crashed: the reader ended with SIGSEGV",
+            {},
+            {},
+            "out/model.obj",
+            false,
+            true},
+        HostileModel{
+            "X3dTransformChain300000Deep",
+            {File("model.x3d", "<?xml version=\"1.0\"?>\n<X3D><Scene>" +
+                                   Nested("<Transform>", x3dTriangle, "</Transform>", 300000) +
+                                   "</Scene></X3D>\n")},
+            "model.x3d",
+            {"--max-memory", "500000000"},
+            1,
+            "crashed: the reader ended with SIGSEGV",
+            {},
+            {},
+            "out/model.obj",
+            false,
+            true},
+        HostileModel{
+            "Ac3dObjectChain300000Deep",
+            {File("model.ac", "AC3Db\nOBJECT world\nkids 1\n" +
+                                  Nested("OBJECT group\nkids 1\n",
+                                         "OBJECT poly\nnumvert 3\n0 0 0\n1 0 0\n0 1 0\nnumsurf 1\n"
+                                         "SURF 0x10\nmat 0\nrefs 3\n0 0 0\n1 0 0\n2 0 0\nkids 0\n",
+                                         "", 300000))},
+            "model.ac",
+            {"--max-memory", "500000000"},
+            1,
+            "crashed: the reader ended with SIGSEGV",
+            {},
+            {},
+            "out/model.obj",
+            false,
+            true},
+        HostileModel{
+            "ColladaInstanceNodeCycle",
+            {File("model.dae",
+                  "<?xml version=\"1.0\"?>\n<COLLADA "
+                  "xmlns=\"http://www.collada.org/2005/11/COLLADASchema\" version=\"1.4.1\">\n"
+                  "<library_nodes><node id=\"a\"><instance_node url=\"#b\"/></node>"
+                  "<node id=\"b\"><instance_node url=\"#a\"/></node></library_nodes>\n"
+                  "<library_visual_scenes><visual_scene id=\"s\"><node id=\"r\">"
+                  "<instance_node url=\"#a\"/></node></visual_scene></library_visual_scenes>\n"
+                  "<scene><instance_visual_scene url=\"#s\"/></scene></COLLADA>\n")},
+            "model.dae",
+            {"--max-memory", "500000000"},
+            1,
+            "cannot export '@T@/model/model.dae': ",
+            {},
+            {},
+            "out/model.obj",
+            false,
+            true},
+        HostileModel{"X3dDefUseCycle",
+                     {File("model.x3d", "<?xml version=\"1.0\"?>\n<X3D><Scene><Transform "
+                                        "DEF=\"A\">" +
+                                            x3dTriangle +
+                                            "<Transform USE=\"A\"/></Transform></Scene></X3D>\n")},
+                     "model.x3d",
+                     {"--max-memory", "500000000"},
+                     1,
+                     overMemory,
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
+        HostileModel{"FbxConnectionCycle",
+                     {File("model.fbx", "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n"
+                                        "\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
+                                        "Objects:  {\n\tModel: 1, \"Model::a\", \"Null\" {\n\t}\n"
+                                        "\tModel: 2, \"Model::b\", \"Null\" {\n\t}\n}\n"
+                                        "Connections:  {\n\tC: \"OO\",1,0\n\tC: \"OO\",2,1\n"
+                                        "\tC: \"OO\",1,2\n}\n")},
+                     "model.fbx",
+                     {"--max-memory", "500000000"},
+                     1,
+                     overMemory,
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
+        HostileModel{
+            "XMeshCountOfABillionVertices",
+            {File("model.x", "xof 0303txt 0032\nMesh m {\n 1000000000;\n 0;0;0;,\n 3;\n}\n")},
+            "model.x",
+            {"--max-memory", "500000000"},
+            1,
+            overMemory,
+            {},
+            {},
+            "out/model.obj",
+            false,
+            true},
+        HostileModel{"AseMeshCountOfABillionVertices",
+                     {File("model.ase", "*3DSMAX_ASCIIEXPORT 200\n*GEOMOBJECT {\n*NODE_NAME \"a\"\n"
+                                        "*MESH {\n*MESH_NUMVERTEX 1000000000\n"
+                                        "*MESH_NUMFACES 1000000000\n*MESH_VERTEX_LIST {\n"
+                                        "*MESH_VERTEX 0 0 0 0\n}\n}\n}\n")},
+                     "model.ase",
+                     {"--max-memory", "500000000"},
+                     1,
+                     overMemory,
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
+        HostileModel{"Md5MeshCountOfABillionVertices",
+                     {File("model.md5mesh",
+                           "MD5Version 10\ncommandline \"\"\nnumJoints 1\nnumMeshes 1\njoints {\n"
+                           "\"a\" -1 ( 0 0 0 ) ( 0 0 0 )\n}\nmesh {\nshader \"s\"\n"
+                           "numverts 1000000000\nvert 0 ( 0 0 ) 0 1\nnumtris 1000000000\n"
+                           "tri 0 0 0 0\nnumweights 1000000000\nweight 0 0 1 ( 0 0 0 )\n}\n")},
+                     "model.md5mesh",
+                     {"--max-memory", "500000000"},
+                     1,
+                     overMemory,
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
+        HostileModel{
+            "CobCountOfABillionVertices",
+            {File("model.cob", "Caligari V00.01ALH             \n"
+                               "PolH V0.08 Id 1 Parent 0 Size 00000100\nName a\ncenter 0 0 0\n"
+                               "x axis 1 0 0\ny axis 0 1 0\nz axis 0 0 1\nTransform\n1 0 0 0\n"
+                               "0 1 0 0\n0 0 1 0\n0 0 0 1\nWorld Vertices 1000000000\n0 0 0\n"
+                               "Texture Vertices 0\nFaces 1\nFace verts 3 flags 0 mat 0\n"
+                               "<0,0> <0,0> <0,0>\nEND V1.00 Id 0 Parent 0 Size 0\n")},
+            "model.cob",
+            {"--max-memory", "500000000"},
+            1,
+            overMemory,
+            {},
+            {},
+            "out/model.obj",
+            false,
+            true},
+        HostileModel{"NffCountOfABillionVertices",
+                     {File("model.nff", "nff\nversion 2.0\nobj\n1000000000\n0 0 0\n")},
+                     "model.nff",
+                     {"--max-memory", "500000000"},
+                     1,
+                     overMemory,
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
+        HostileModel{
+            "PlyFaceListOfFourBillionCorners",
+            {File("model.ply",
+                  "ply\nformat binary_little_endian 1.0\nelement vertex 3\n"
+                  "property float x\nproperty float y\nproperty float z\n"
+                  "element face 1\nproperty list uint int vertex_indices\nend_header\n" +
+                      std::string(36, '\0') + Uint32Bytes(4000000000u) + std::string(12, '\0'))},
+            "model.ply",
+            {"--max-memory", "500000000"},
+            1,
+            overMemory,
+            {},
+            {},
+            "out/model.obj",
+            false,
+            true},
+        HostileModel{"OffHeaderWithoutItsFaceCount",
+                     {File("model.off", "OFF\n3\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n")},
+                     "model.off",
+                     {"--max-memory", "500000000"},
+                     1,
+                     "cannot read '@T@/model/model.off'",
+                     {},
+                     {},
+                     "out/model.obj",
+                     false,
+                     true},
         // What a killed export left beside OUTPUT: reported, and kept, as
         // another export to OUTPUT may be writing it right now.
         HostileModel{"LeftoverTemporaryFileIsReportedAndKept",
@@ -1014,6 +1288,60 @@ INSTANTIATE_TEST_SUITE_P(AssimpTestModels, WorkingFolder,
                          [](const ::testing::TestParamInfo<WorkingFolderCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A worker that dies, by a signal or by the memory it may take, fails the
+// run with the report's error kind of its cause.
+TEST(HostileModelWorker, DeathIsReportedByItsCause) {
+    struct Case {
+        const char* file;
+        std::string content;
+        const char* kind;
+    };
+    for (const Case& c :
+         {Case{"model.x", "xof 0303txt 0032\n" + Nested("Frame f {\n", "", "}\n", 300000),
+               "crashed"},
+          Case{"model.x", "xof 0303txt 0032\nMesh m {\n 1000000000;\n 0;0;0;,\n 3;\n}\n",
+               "memory-limit"}}) {
+        if (addressSanitizer && std::string(c.kind) == "memory-limit") {
+            continue;
+        }
+        TempDir temp;
+        WriteFile(temp.Path() / c.file, c.content);
+        const ExportRun run =
+            RunExport({"--max-memory", "500000000", "--report", temp.File("report.json"),
+                       temp.File(c.file), temp.File("out.obj")});
+        EXPECT_EQ(run.status, 1) << run.err;
+        const std::string report = ReadFile(temp.Path() / "report.json");
+        EXPECT_THAT(report, HasSubstr("\"error\":{\"kind\":\"" + std::string(c.kind) + "\""))
+            << report;
+        EXPECT_THAT(report, HasSubstr("\"status\":\"failed\",\"exitCode\":1")) << report;
+        // One line, naming the model.
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_THAT(run.err, HasSubstr(temp.File(c.file))) << run.err;
+    }
+}
+
+// A worker stuck where nothing calls back into the program (the test copy
+// of the program makes one that takes no signal and sleeps): past --timeout
+// and its grace the program kills it, says so and fails with the report's
+// kind timeout.
+TEST(HostileModelWorker, StuckWorkerIsKilledPastTheTimeout) {
+    TempDir temp;
+    WriteFile(temp.Path() / "stuck.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    const std::string command =
+        "ORVEX_OBJ_EXPORT_TEST_WORKER_STALL=stuck.obj \"" ORVEX_OBJ_EXPORT_TEST_HOOKS_PROGRAM
+        "\" --timeout 0.5 --report \"" +
+        temp.File("report.json") + "\" \"" + temp.File("stuck.obj") + "\" \"" +
+        temp.File("out.obj") + "\" 2> \"" + temp.File("stderr.txt") + "\"";
+    const int status = std::system(command.c_str());
+    const std::string err = ReadFile(temp.Path() / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_THAT(err, HasSubstr("cannot export '" + temp.File("stuck.obj") +
+                               "': ended: the export ran past --timeout 0.5 s"));
+    EXPECT_THAT(ReadFile(temp.Path() / "report.json"), HasSubstr("\"kind\":\"timeout\""));
+    EXPECT_FALSE(fs::exists(temp.Path() / "out.obj"));
+}
 
 } // namespace
 } // namespace orvex_test

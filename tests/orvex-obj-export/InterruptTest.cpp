@@ -1,8 +1,8 @@
 // The real program, interrupted while it writes a re-export over an earlier
-// one, and a re-export onto a full file system: the earlier export must come
-// through byte for byte, with no temporary file and no folder of embedded
-// textures left behind. POSIX only: signals, and a tmpfs in a mount
-// namespace of the test's own.
+// one, its worker process killed then, and a re-export onto a full file
+// system: the earlier export must come through byte for byte, with no
+// temporary file and no folder of embedded textures left behind. POSIX only: signals, and a tmpfs
+// in a mount namespace of the test's own.
 #if !defined(_WIN32)
 
 #include "ExportCommand.h"
@@ -209,16 +209,11 @@ struct Interrupt {
 
 class InterruptedReexport : public ::testing::TestWithParam<Interrupt> {};
 
-TEST_P(InterruptedReexport, KeepsTheEarlierExportAndLeavesNoTemporaryFile) {
-    const int sig = GetParam().sig;
-    TempDir temp;
-    const fs::path& root = temp.Path();
-    fs::create_directories(root / "out");
-    fs::create_directories(root / "tmp");
-    ExportEarlier(root);
-    const std::map<fs::path, std::string> earlier = Contents(root / "out");
-    WriteFile(root / "grid.glb", GridGlb(700, true));
-
+// Starts the real program re-exporting T/grid.glb over the earlier export in
+// T/out, its standard error into T/stderr.txt and its temporary files in
+// T/tmp, and waits until it writes the new OBJ file. Gives its process id, 0
+// (with a failure) when it ended before.
+pid_t StartReexportAndAwaitWriting(const fs::path& root) {
     const std::string program = ORVEX_OBJ_EXPORT_PROGRAM;
     const std::string input = (root / "grid.glb").string();
     const std::string output = (root / "out" / "model.obj").string();
@@ -241,22 +236,56 @@ TEST_P(InterruptedReexport, KeepsTheEarlierExportAndLeavesNoTemporaryFile) {
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Signalled once it writes the new OBJ file.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
-    int status = 0;
-    bool exitedEarly = false;
     while (!HasTemporaryFile(root / "out")) {
+        int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            exitedEarly = true;
-            break;
+            ADD_FAILURE() << "ended before it was signalled:\n" << ReadFile(errFile);
+            return 0;
         }
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "never began to write";
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "never began to write";
+            return 0;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ASSERT_FALSE(exitedEarly) << "ended before it was signalled:\n" << ReadFile(errFile);
+    return pid;
+}
+
+// The earlier export's files in T/out as they were, and new ones only the
+// images the run copied into the texture folder, whole; no temporary file
+// and no folder of embedded textures left.
+void ExpectTheEarlierExport(const fs::path& root, const std::map<fs::path, std::string>& earlier) {
+    std::map<fs::path, std::string> after = Contents(root / "out");
+    for (const auto& [path, content] : earlier) {
+        EXPECT_EQ(after[path], content) << path;
+        after.erase(path);
+    }
+    for (const auto& [path, content] : after) {
+        EXPECT_EQ(path.parent_path(), "model") << path;
+        EXPECT_EQ(content, pngImage) << path;
+    }
+    EXPECT_FALSE(HasTemporaryFile(root / "out"));
+    EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the embedded textures' folder was left";
+}
+
+TEST_P(InterruptedReexport, KeepsTheEarlierExportAndLeavesNoTemporaryFile) {
+    const int sig = GetParam().sig;
+    TempDir temp;
+    const fs::path& root = temp.Path();
+    fs::create_directories(root / "out");
+    fs::create_directories(root / "tmp");
+    ExportEarlier(root);
+    const std::map<fs::path, std::string> earlier = Contents(root / "out");
+    WriteFile(root / "grid.glb", GridGlb(700, true));
+
+    const std::string errFile = (root / "stderr.txt").string();
+    const pid_t pid = StartReexportAndAwaitWriting(root);
+    ASSERT_NE(pid, 0);
+    int status = 0;
     ASSERT_EQ(kill(pid, sig), 0);
     if (GetParam().twice) {
         // Late enough for the handler to have run for the first one.
@@ -272,17 +301,7 @@ TEST_P(InterruptedReexport, KeepsTheEarlierExportAndLeavesNoTemporaryFile) {
     EXPECT_THAT(err, HasSubstr("was left as it was"));
     // Every file of the earlier export as it was; new are only the images
     // the run copied into the texture folder before the signal, whole.
-    std::map<fs::path, std::string> after = Contents(root / "out");
-    for (const auto& [path, content] : earlier) {
-        EXPECT_EQ(after[path], content) << path;
-        after.erase(path);
-    }
-    for (const auto& [path, content] : after) {
-        EXPECT_EQ(path.parent_path(), "model") << path;
-        EXPECT_EQ(content, pngImage) << path;
-    }
-    EXPECT_FALSE(HasTemporaryFile(root / "out"));
-    EXPECT_TRUE(fs::is_empty(root / "tmp")) << "the embedded textures' folder was left";
+    ExpectTheEarlierExport(root, earlier);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReexport,
@@ -291,6 +310,47 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptedReexport,
                          [](const ::testing::TestParamInfo<Interrupt>& info) {
                              return std::string(info.param.sig == SIGINT ? "Sigint" : "Sigterm") +
                                     (info.param.twice ? "TwiceAtOnce" : "");
+                         });
+
+// The program's worker, the process that reads and writes, dies while it
+// writes the new OBJ file, as a reader that crashes or a kill would end it:
+// the program says so in one line with the cause and status 1, removes the
+// temporary files the worker left, and the earlier export stays.
+class KilledWorker : public ::testing::TestWithParam<int> {};
+
+TEST_P(KilledWorker, ReexportKeepsTheEarlierExportAndLeavesNoTemporaryFile) {
+    const int sig = GetParam();
+    TempDir temp;
+    const fs::path& root = temp.Path();
+    fs::create_directories(root / "out");
+    fs::create_directories(root / "tmp");
+    ExportEarlier(root);
+    const std::map<fs::path, std::string> earlier = Contents(root / "out");
+    WriteFile(root / "grid.glb", GridGlb(700, true));
+
+    const pid_t pid = StartReexportAndAwaitWriting(root);
+    ASSERT_NE(pid, 0);
+    // The worker is the program's one child.
+    const std::string children =
+        ReadFile("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    const pid_t worker = static_cast<pid_t>(std::atol(children.c_str()));
+    ASSERT_GT(worker, 0) << "no worker: '" << children << "'";
+    ASSERT_EQ(kill(worker, sig), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+
+    const std::string err = ReadFile(root / "stderr.txt");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << err;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << err;
+    EXPECT_THAT(err, HasSubstr("error: cannot export '" + (root / "grid.glb").string() +
+                               "': crashed: the export ended with " +
+                               (sig == SIGSEGV ? "SIGSEGV" : "SIGKILL")));
+    ExpectTheEarlierExport(root, earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledWorker, ::testing::Values(SIGSEGV, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGSEGV ? "Sigsegv" : "Sigkill");
                          });
 
 // In a child process with a mount namespace of its own: a 1 MiB tmpfs holds

@@ -294,7 +294,7 @@ TEST_P(FailedRunReport, GivesTheStatusAndTheReason) {
         output = temp.File("read-only/cube.obj");
         arguments.back() = output;
         FolderPermissionsEnforced enforced;
-        run = RunExport(arguments);
+        run = RunExportInProcess(arguments);
     } else {
         run = RunExport(arguments);
     }
