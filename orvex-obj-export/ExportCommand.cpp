@@ -561,7 +561,8 @@ int Supervise(const CommandLine& commandLine, const std::vector<std::string>& ar
     OutputPathCheck::BeforeImport(commandLine);
     CheckReportTarget(commandLine, run);
     const fs::path output = fs::absolute(commandLine.output);
-    const std::vector<fs::path> leftoversBefore = LeftoverTemporaryFiles(output);
+    const std::vector<fs::path> leftoversBefore =
+        LeftoverTemporaryFiles(output, commandLine.perPart);
     run.before = OutputSnapshot::Take(output);
     const WorkerTemporaryFolder temporary;
 
@@ -610,7 +611,7 @@ int Supervise(const CommandLine& commandLine, const std::vector<std::string>& ar
 
     // The worker died. What it had written as temporary files goes; an
     // earlier export's leftovers stay, as ever.
-    for (const fs::path& leftover : LeftoverTemporaryFiles(output)) {
+    for (const fs::path& leftover : LeftoverTemporaryFiles(output, commandLine.perPart)) {
         if (std::find(leftoversBefore.begin(), leftoversBefore.end(), leftover) ==
             leftoversBefore.end()) {
             boost::system::error_code ignored;
