@@ -19,6 +19,38 @@ class OBJConsumerImpl;
 // path and the part's name. Consumed textures are copied at once into the
 // texture folder, a folder beside the output named after it.
 //
+// Per-part sets. Under FilePerPart the OBJ and MTL files of a run are one
+// set, which replaces an earlier export's files all together or not at all.
+// Each part's pair is written, synced and closed as the part is consumed,
+// and waits complete under its temporary name (below; only the names are
+// kept, no file stays open); EndProcess renames every pair into place, in
+// the order the parts came, and then syncs the folder. An interrupted or
+// killed re-export therefore leaves the earlier set whole; only the renames'
+// moment at the end is exposed: a crash or kill then leaves the pairs
+// renamed so far new and the rest earlier, the new versions of the rest
+// whole beside them under their temporary names.
+// - A part whose files can't be written (its Consume throws) fails the set:
+//   the run's files written so far are removed at once, and the rest of the
+//   run writes nothing (its parts and file return as usual, unwritten and
+//   uncounted). Committing the parts that succeeded would leave them beside
+//   the failed part's earlier files, a set no export wrote; the earlier
+//   export stays whole instead, beside the error.
+// - A run given up is not committed either: its files are removed and the
+//   earlier ones left as they were when the consumer is destroyed before
+//   EndProcess, when BeginProcess opens another run first, and when
+//   EndProcess is called while an exception thrown after BeginProcess is
+//   on its way (a host that ends its runs from a destructor, as its own
+//   error or an interrupt passes).
+// - A rename that fails at EndProcess (rare: each target was found writable
+//   when its file was made) throws FileException for that file; the pairs
+//   before it are in place, the rest removed.
+// - The file's own meshes (Consume(IFile*)) are part of the set too; under
+//   SingleFile every file still takes its place as soon as it is written.
+// OBJ files count as written once they are in place; Consume(IFile*) also
+// counts those waiting in the open run's set. The next run starts a new set
+// and goes on from the last as before: part and material names stay taken
+// for the consumer's whole life, also those of a set that was not committed.
+//
 // File names. Under FilePerPart a part's file is the output file's name with
 // "_" and the part's name inserted before its first ".obj" (model.obj and
 // Bracket give model_Bracket.obj; before the extension when there is no
@@ -37,7 +69,7 @@ class OBJConsumerImpl;
 // files can have no name of their own within 255 bytes (beside an output
 // name of 212 bytes or more, once its short names are taken) is not written:
 // its Consume throws FileException naming the path it could not take, and
-// the files of the parts before it stay as they are.
+// the run's set fails with it (see Per-part sets).
 //
 // The MTL library of an OBJ file is its name with the extension replaced by
 // ".mtl" (".mtl" appended when it has none, or when it is ".mtl" already:
@@ -57,9 +89,10 @@ class OBJConsumerImpl;
 // ("<file name>.orvex-tmp-<16 hex digits>") and takes the path's place only
 // once complete and on the disk (synced before the rename, the folder synced
 // after it), so a failed or interrupted export, or a crash of the machine,
-// leaves what was there before or the new file, whole; a symbolic link at
-// the path is replaced, not written through, unless it leads to a device,
-// FIFO or socket. A device, FIFO or socket at the output path the host gave
+// leaves what was there before or the new file, whole (under FilePerPart the
+// earlier set or the new one, as above); a symbolic link at the path is
+// replaced, not written through, unless it leads to a device, FIFO or
+// socket. A device, FIFO or socket at the output path the host gave
 // (/dev/null, a pipe), or a link to one (/dev/stdout), holds no earlier file
 // and is written in place; at a name the plug-in derives (the MTL library,
 // part files) one is refused.
@@ -92,6 +125,9 @@ public:
     void BeginProcess(const EventManager* eventManager, const IUniverse* universe) override;
     // Adds "29C69632-17CA-48E2-8203-4647C74D0CEB" once and gives ValueSpecified.
     IsValueSpecifiedEnum SupportedExtensions(IdSet& formats) const override;
+    // Ends the run; under FilePerPart puts the run's set in place (see
+    // Per-part sets), throwing FileException when a file can't take its
+    // place. The run is over either way.
     void EndProcess() override;
 
     void Consume(const UTF8String& id, const EntityAttributes& attributes) override;
@@ -123,11 +159,12 @@ public:
     // Kept until EndProcess: ConsumptionKeepsObject.
     ConsumptionReturnTypeEnum Consume(IRenderStyle* style) override;
     // Writes the file's own meshes to the output path, unless this consumer
-    // has written an OBJ file already.
+    // has written an OBJ file already (or one waits in the run's set).
     ConsumptionReturnTypeEnum Consume(IFile* file) override;
     ConsumptionReturnTypeEnum Consume(IAssembly* assembly) override;
     ConsumptionReturnTypeEnum Consume(IInstance* instance) override;
-    // Writes the part's meshes as one OBJ file, with its MTL file. Throws
+    // Writes the part's meshes as one OBJ file, with its MTL file: under
+    // FilePerPart into the run's set, put in place at EndProcess. Throws
     // FileException when a file can't be written, and under FilePerPart when
     // no file name of the part's own fits within 255 bytes.
     ConsumptionReturnTypeEnum Consume(IPart* part) override;

@@ -55,6 +55,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,12 +208,19 @@ void WarnOfLeftovers(std::ostream& err, const CommandLine& commandLine, RunState
     }
 }
 
-// The files the export wrote, into the report; also after a failure, for
-// the part files finished before it.
+// The files the export put in place, into the report, looked for once the
+// run is over; also after a failure. A per-part run's files take their
+// places together as the run ends, or none of them: its OBJ files are
+// counted from what is in place, not from the parts handed over.
 void ListFilesWritten(const CommandLine& commandLine, RunState& run) {
     if (run.phase == RunState::Phase::Writing) {
         run.report.files =
             FilesWritten(fs::absolute(commandLine.output), commandLine.perPart, run.before);
+        if (commandLine.perPart) {
+            run.report.totals.filesWritten = static_cast<std::uint64_t>(
+                std::count_if(run.report.files.begin(), run.report.files.end(),
+                              [](const WrittenFile& file) { return file.kind == "obj"; }));
+        }
     }
 }
 
@@ -473,8 +481,10 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
 // What an interrupted run left: every OBJ file it finished is whole, and
 // nothing else was replaced. The OBJ files are counted from what the run
 // wrote (the report's files), not from the parts it was given, so the line
-// holds whenever the plug-in renames its files into place.
-std::string InterruptedLine(const RunState& run, int sig) {
+// holds whenever the plug-in renames its files into place: a per-part run's
+// files go in together as the run ends, so an interrupted one left the
+// earlier part files all as they were.
+std::string InterruptedLine(const RunState& run, int sig, bool perPart) {
     const ExportTotals& written = run.report.totals;
     const std::size_t objFiles = static_cast<std::size_t>(
         std::count_if(run.report.files.begin(), run.report.files.end(),
@@ -486,6 +496,10 @@ std::string InterruptedLine(const RunState& run, int sig) {
             ? std::string()
             : "; the " + Counted(written.texturesCopied, "image it copied", "images it copied") +
                   " into the texture folder stay";
+    if (objFiles == 0 && perPart) {
+        return "interrupted by " + by + ": no part file was written, those of " +
+               Printable(Quoted(run.output)) + " were left as they were" + images;
+    }
     if (objFiles == 0) {
         return "interrupted by " + by + ": no OBJ file was written, " +
                Printable(Quoted(run.output)) + " was left as it was" + images;
@@ -686,7 +700,8 @@ int ExportOne(const CommandLine& commandLine, const std::vector<std::string>& ar
     }
     ListFilesWritten(commandLine, run);
     if (cause.kind == FailureKind::Interrupted) {
-        const std::string line = InterruptedLine(run, InterruptSignals::Received());
+        const std::string line =
+            InterruptedLine(run, InterruptSignals::Received(), commandLine.perPart);
         err << programName << ": " << line << "\n" << std::flush;
         run.report.status = "interrupted";
         run.report.errorMessage = line;

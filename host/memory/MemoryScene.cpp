@@ -4,16 +4,28 @@ namespace Orvex {
 
 namespace {
 
-// Ends the run however the streaming ends, as a host does.
+// Ends the run however the streaming ends, as a host does: while an
+// exception passes too, unless the streaming came to its end and the run is
+// ended in the open, where what EndProcess throws reaches the caller.
 class RunGuard {
 public:
     explicit RunGuard(IConsumer& consumer) : consumer_(consumer) {}
     RunGuard(const RunGuard&) = delete;
     RunGuard& operator=(const RunGuard&) = delete;
-    ~RunGuard() { consumer_.EndProcess(); }
+    ~RunGuard() {
+        if (!ended_) {
+            consumer_.EndProcess();
+        }
+    }
+
+    void End() {
+        ended_ = true;
+        consumer_.EndProcess();
+    }
 
 private:
     IConsumer& consumer_;
+    bool ended_ = false;
 };
 
 } // namespace
@@ -28,6 +40,7 @@ void MemoryScene::Translate(IConsumer& consumer, const EventManager* eventManage
     if (file) {
         consumer.Consume(file.get());
     }
+    guard.End();
 }
 
 } // namespace Orvex

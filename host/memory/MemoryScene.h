@@ -63,7 +63,8 @@ public:
 
     // One run: BeginProcess, then textures, render styles, meshes and
     // geometric sets before the parts and the file that name them, then
-    // EndProcess. Exceptions from the consumer pass through, after EndProcess.
+    // EndProcess. Exceptions from the consumer pass through, after EndProcess;
+    // so do EndProcess's own.
     void Translate(IConsumer& consumer, const EventManager* eventManager = nullptr) const;
 
     MemoryUniverse universe;

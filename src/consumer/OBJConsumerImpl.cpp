@@ -3,6 +3,8 @@
 #include "names/DerivedNames.h"
 #include "textures/ChooseTextureFolder.h"
 
+#include <exception>
+
 namespace Orvex {
 
 const UTF8String formatId("29C69632-17CA-48E2-8203-4647C74D0CEB");
@@ -50,15 +52,32 @@ void OBJConsumerImpl::BeginProcess(const EventManager* manager, const IUniverse*
     delete sceneCache;
     sceneCache = freshCache;
     materialNames->ForgetStyles();
+    // Nor is anything of its set committed.
+    pendingFiles.Discard();
+    pendingSetFailed = false;
+    exceptionsAtBegin = std::uncaught_exceptions();
     if (universe != nullptr && universe->DefaultColor(defaultColor) == ValueNotSpecified) {
         universe->FallbackColor(defaultColor);
     }
 }
 
+// The run's set takes its place only when the run ended as a run should:
+// not after one of its files failed (the set would then mix new files with
+// the earlier ones of the part that failed), and not while an exception that
+// came after BeginProcess is on its way, as when a host ends the run from a
+// destructor while its own error (an interrupt, a failed read) passes. The
+// run is closed first, so a commit that throws leaves the consumer idle.
 void OBJConsumerImpl::EndProcess() {
     delete sceneCache;
     sceneCache = nullptr;
     materialNames->ForgetStyles();
+    const bool givenUp = pendingSetFailed || std::uncaught_exceptions() > exceptionsAtBegin;
+    pendingSetFailed = false;
+    if (givenUp) {
+        pendingFiles.Discard();
+    } else {
+        pendingFiles.Commit(filesWritten);
+    }
 }
 
 IsValueSpecifiedEnum OBJConsumerImpl::SupportedExtensions(IdSet& formats) const {

@@ -5,6 +5,7 @@
 #include "scene/SceneCache.h"
 #include "textures/TextureFolderIndex.h"
 #include "writer/MaterialNameTable.h"
+#include "writer/PendingFileSet.h"
 
 #include "Color.h"
 #include "IFile.h"
@@ -36,7 +37,10 @@ class OBJConsumerImpl {
 public:
     // consumer/OBJConsumerImpl.cpp: construction and the run lifecycle. A
     // BeginProcess while a run is still open drops the open run's cache and
-    // starts afresh.
+    // its pending files and starts afresh. EndProcess commits the run's
+    // pending files, unless the run failed or is given up: a write of the
+    // set failed, or EndProcess is called while an exception is on its way
+    // (a host that ends the run from a destructor as its error passes).
     OBJConsumerImpl(const UTF16String& outputPath, OBJConsumerOptions* options);
     OBJConsumerImpl(const OBJConsumerImpl&) = delete;
     OBJConsumerImpl& operator=(const OBJConsumerImpl&) = delete;
@@ -73,12 +77,19 @@ public:
     // consumer's writtenPaths with its MTL file's. Throws FileException when
     // no unique name fits within the file-name limit.
     UTF8String PartFilePath(const UTF8String& outputPath, IPart* part);
+    // Under FilePerPart: writes pendingMeshes as the part's file of the run's
+    // set, or with a null part at the output path, committed at EndProcess;
+    // nothing once a file of the set has failed.
+    void WriteSetFile(IPart* part);
 
+    // When a file that WriteObjFile wrote takes its path: at once, or with
+    // the run's other files at EndProcess (pendingFiles).
+    enum class FileCommit { AtOnce, AtRunEnd };
     // writer/ObjFileWriter.cpp: writes pendingMeshes as one OBJ file at path,
     // and its MTL file when usesMaterials, the two committed together. Throws
     // FileException when either can't be written, leaving both earlier files
     // as they were.
-    void WriteObjFile(const UTF8String& path);
+    void WriteObjFile(const UTF8String& path, FileCommit commit = FileCommit::AtOnce);
     // writer/MeshGroupWriter.cpp: line is the OBJ file's one formatter.
     void WriteMeshGroup(LineFormatter& line, IPolygonMesh* mesh, bool isLastMesh,
                         IdSet& usedMaterialIds);
@@ -97,7 +108,8 @@ public:
     EditableModelingServiceSettings* serviceSettings;
     // Owned; not null exactly while a run is open.
     SceneCache* sceneCache;
-    // OBJ files written over the consumer's life.
+    // OBJ files written over the consumer's life: in place, not those still
+    // in pendingFiles.
     std::int32_t filesWritten;
     // Per-file counters, reset at the start of every OBJ file.
     std::int32_t groupCount;
@@ -128,6 +140,15 @@ public:
     // MTL file, the texture folder, and each part's OBJ and MTL file, so no
     // part file takes another file's path, in any case of its letters.
     WrittenPaths writtenPaths;
+    // The files of the run's FilePerPart set, complete and closed, waiting
+    // for EndProcess to rename them into place together.
+    PendingFileSet pendingFiles;
+    // Set when a file of the run's set could not be written: the set is then
+    // never committed, and the run writes no more of it.
+    bool pendingSetFailed = false;
+    // std::uncaught_exceptions() at the latest BeginProcess: a host may run
+    // a translation while an earlier exception unwinds.
+    int exceptionsAtBegin = 0;
     // With writer threads, the lines of a mesh's step that go to a thread
     // together; a step of fewer than twice as many stays on the calling
     // thread. Tests make it small, to run small scenes through the threads.

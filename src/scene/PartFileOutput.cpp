@@ -77,14 +77,37 @@ ConsumptionReturnTypeEnum OBJConsumerImpl::Consume(IPart* part) {
     for (std::uint64_t i = 0; i < childCount; ++i) {
         ResolveChild(part->Child(i).Id());
     }
-    UTF8String path(outputPath);
-    if (options->FileSaveMode() == OBJConsumerOptions::FilePerPart) {
-        path = PartFilePath(path, part);
-    }
     // Written even when no child resolved: the file then has no groups.
-    WriteObjFile(path);
+    if (options->FileSaveMode() == OBJConsumerOptions::FilePerPart) {
+        WriteSetFile(part);
+    } else {
+        WriteObjFile(UTF8String(outputPath));
+    }
     sceneCache->pendingMeshes.clear();
     return ConsumptionReleasesObject;
+}
+
+// Under FilePerPart a run's files are one set: each is written as its part
+// comes, and all take their places at EndProcess. When one can't be written,
+// none of them does: committing the others would put new files beside the
+// failed part's earlier ones, a set that no export wrote, where the user
+// expects the earlier export whole beside the error. So the files written so
+// far are removed at once, and the rest of the run writes nothing more of
+// the set (a part then writes nothing and is not counted); the next run
+// starts a new set.
+void OBJConsumerImpl::WriteSetFile(IPart* part) {
+    if (pendingSetFailed) {
+        return;
+    }
+    try {
+        const UTF8String path =
+            part != nullptr ? PartFilePath(UTF8String(outputPath), part) : UTF8String(outputPath);
+        WriteObjFile(path, FileCommit::AtRunEnd);
+    } catch (...) {
+        pendingFiles.Discard();
+        pendingSetFailed = true;
+        throw;
+    }
 }
 
 ConsumptionReturnTypeEnum OBJConsumerImpl::Consume(IFile* file) {
@@ -98,11 +121,16 @@ ConsumptionReturnTypeEnum OBJConsumerImpl::Consume(IFile* file) {
         ResolveChild(file->Child(i).Id());
     }
     // The file's own meshes are written only by a consumer that has written
-    // no part yet, and never with a per-part suffix.
+    // no part yet, in place or waiting in the run's set, and never with a
+    // per-part suffix.
     if (!sceneCache->pendingMeshes.empty()) {
         AssertOption::IsAssertEnabled();
-        if (filesWritten == 0) {
-            WriteObjFile(UTF8String(outputPath));
+        if (filesWritten == 0 && pendingFiles.Size() == 0) {
+            if (options->FileSaveMode() == OBJConsumerOptions::FilePerPart) {
+                WriteSetFile(nullptr);
+            } else {
+                WriteObjFile(UTF8String(outputPath));
+            }
         }
     }
     sceneCache->pendingMeshes.clear();

@@ -143,10 +143,17 @@ void ReplacingFile::Close() {
         Discard();
         throw FileWriteError(path_, error);
     }
+    // The stream's buffer goes with it.
+    file_.reset();
     closed_ = true;
 }
 
 void ReplacingFile::Commit() {
+    Rename();
+    SyncFolder();
+}
+
+void ReplacingFile::Rename() {
     if (!closed_) {
         Close();
     }
@@ -160,9 +167,15 @@ void ReplacingFile::Commit() {
         throw FileWriteError(path_, ErrnoOf(renameError));
     }
     committed_ = true;
-    // The new name on the disk too. The file is in place by now, whole; a
-    // folder that can't be synced throws all the same, as the export can't
-    // be told safe from a crash.
+}
+
+// The new name on the disk too. The file is in place by now, whole; a folder
+// that can't be synced throws all the same, as the export can't be told safe
+// from a crash. A file written in place was renamed nowhere.
+void ReplacingFile::SyncFolder() const {
+    if (temporary_.empty()) {
+        return;
+    }
     if (const int syncError = SyncFolderToDisk(target_.parent_path())) {
         throw FileWriteError(path_, syncError);
     }

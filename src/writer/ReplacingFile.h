@@ -45,17 +45,29 @@ public:
     ~ReplacingFile();
 
     // The temporary file's stream; null after Close.
-    operator FILE*() const { return *file_; }
+    operator FILE*() const { return file_ ? static_cast<FILE*>(*file_) : nullptr; }
     // Closes the temporary file, checking every write, the flush, the sync
-    // to the disk and the close; removes it and throws when any of it fails. What was at the path
-    // is not touched yet, so files written together can all be closed before
-    // any takes an earlier file's place.
+    // to the disk and the close; removes it and throws when any of it fails.
+    // What was at the path is not touched yet, so files written together can
+    // all be closed before any takes an earlier file's place. A closed file
+    // holds no handle and no buffer, only its two names, so many can wait
+    // for their renames.
     void Close();
     // Closes the temporary file unless Close did, renames it over the
     // target and syncs the folder; removes it when the close or the rename
-    // fails. The file has the earlier
-    // file's permission bits from its creation on.
+    // fails. The file has the earlier file's permission bits from its
+    // creation on.
     void Commit();
+    // Commit in two steps, for files that take their places together: Rename
+    // is Commit without the folder's sync, and SyncFolder brings the renames
+    // into the target's folder to the disk, once for all of them.
+    void Rename();
+    void SyncFolder() const;
+    // The folder the file takes its place in.
+    boost::filesystem::path Folder() const { return target_.parent_path(); }
+    // Whether the file is the device or FIFO at its path, with no temporary
+    // file to rename.
+    bool WrittenInPlace() const { return temporary_.empty(); }
 
 private:
     void KeepEarlierPermissions();

@@ -44,11 +44,15 @@ enum Obstacle : std::uint32_t {
     ObstacleCount
 };
 
+// The OBJ files in place, not those waiting under temporary names.
 int ObjFileCount(const fs::path& folder) {
     int count = 0;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error)) {
-        count += FirstLine(entry.path()) == objHeader ? 1 : 0;
+        count += FirstLine(entry.path()) == objHeader &&
+                         entry.path().filename().string().find(".orvex-tmp-") == std::string::npos
+                     ? 1
+                     : 0;
     }
     return count;
 }
@@ -194,10 +198,12 @@ private:
         case 0:
             consumer_.BeginProcess(nullptr, (choice & 1) != 0 ? &scene_.universe : nullptr);
             inRun_ = true;
+            // A run begun again drops the files the open one kept waiting.
+            partsWaiting_ = 0;
+            setFailed_ = false;
             break;
         case 1:
-            consumer_.EndProcess();
-            inRun_ = false;
+            EndRun();
             break;
         case 2:
             if (auto* texture = Pick(scene_.textures, choice)) {
@@ -250,6 +256,27 @@ private:
         }
     }
 
+    // Under FilePerPart the run's part files take their places at its end,
+    // all of them, or none once one of them failed; the file's own meshes
+    // may come with them.
+    void EndRun() {
+        const int objFilesBefore = ObjFileCount(outputFolder_);
+        bool failed = false;
+        Guarded([&] { consumer_.EndProcess(); }, &failed);
+        if (filePerPart_ && inRun_ && !failed) {
+            const int added = ObjFileCount(outputFolder_) - objFilesBefore;
+            const int expected = setFailed_ ? 0 : partsWaiting_;
+            Expect(added == expected || (!setFailed_ && added == expected + 1),
+                   "the run ended with " + std::to_string(expected) +
+                       " part files waiting, but the number of OBJ files went from " +
+                       std::to_string(objFilesBefore) + " to " +
+                       std::to_string(ObjFileCount(outputFolder_)));
+        }
+        inRun_ = false;
+        partsWaiting_ = 0;
+        setFailed_ = false;
+    }
+
     void ConsumePart(MemoryPart& part) {
         const int objFilesBefore = ObjFileCount(outputFolder_);
         bool failed = false;
@@ -259,17 +286,23 @@ private:
                        "Consume(IPart*) kept the part");
             },
             &failed);
+        if (filePerPart_ && inRun_ && failed) {
+            setFailed_ = true;
+        }
         if (failed || !inRun_ || part.children.empty()) {
             return;
         }
         // A part with children always writes its file: under FilePerPart a
-        // new one beside the others, otherwise the output file itself.
+        // new one that waits beside the others for the run's end, otherwise
+        // the output file itself.
         if (filePerPart_) {
-            Expect(ObjFileCount(outputFolder_) == objFilesBefore + 1,
+            Expect(ObjFileCount(outputFolder_) == objFilesBefore,
                    "part \"" + UTF8String(part.name).Str() +
-                       "\" was written, but the number of OBJ files went from " +
+                       "\" was put in place before the run ended: the number of OBJ files "
+                       "went from " +
                        std::to_string(objFilesBefore) + " to " +
                        std::to_string(ObjFileCount(outputFolder_)));
+            partsWaiting_ += setFailed_ ? 0 : 1;
         } else {
             Expect(FirstLine(outputPath_) == objHeader,
                    "after part \"" + UTF8String(part.name).Str() + "\" the output file " +
@@ -316,6 +349,10 @@ private:
     std::vector<std::string>& problems_;
     bool inRun_ = false;
     bool anyFailure_ = false;
+    // Under FilePerPart: the parts of the open run whose files wait, and
+    // whether a file of the run failed.
+    int partsWaiting_ = 0;
+    bool setFailed_ = false;
 };
 
 void PlaceObstacle(Obstacle obstacle, const fs::path& out, const fs::path& outputPath) {

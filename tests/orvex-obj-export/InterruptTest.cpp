@@ -35,6 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A 1x1 RGB PNG image.
 const std::string pngImage("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00"
@@ -177,8 +178,9 @@ protected:
     }
 };
 
-// Interrupted after its first part file, a per-part export says it wrote
-// one whole OBJ file, which it did, and its report lists that one alone.
+// Interrupted after its first part file, a per-part export put none of its
+// files in place (they go in together as the run ends): its line says so,
+// and its report lists no OBJ file and counts none.
 TEST(InterruptedExport, LineCountsTheOBJFilesWritten) {
     TempDir temp;
     InterruptAfterFirstPart errBuffer;
@@ -190,14 +192,18 @@ TEST(InterruptedExport, LineCountsTheOBJFilesWritten) {
         out, err, true);
     orvex_export::InterruptSignals::Reset();
     EXPECT_EQ(status, 130) << errBuffer.str();
-    EXPECT_THAT(errBuffer.str(),
-                HasSubstr("interrupted by SIGINT after writing 1 whole OBJ file of the model"));
+    EXPECT_THAT(errBuffer.str(), HasSubstr("interrupted by SIGINT: no part file was written, "
+                                           "those of '" +
+                                           temp.File("cubes.obj") + "' were left as they were"));
     std::size_t objFiles = 0;
     for (const fs::directory_entry& entry : fs::directory_iterator(temp.Path())) {
         objFiles += entry.path().extension() == ".obj" ? 1 : 0;
     }
-    EXPECT_EQ(objFiles, 1u);
-    EXPECT_THAT(ReadFile(temp.Path() / "report.json"), HasSubstr("\"kind\":\"obj\""));
+    EXPECT_EQ(objFiles, 0u);
+    EXPECT_FALSE(HasTemporaryFile(temp.Path()));
+    const std::string report = ReadFile(temp.Path() / "report.json");
+    EXPECT_THAT(report, Not(HasSubstr("\"kind\":\"obj\""))) << report;
+    EXPECT_THAT(report, HasSubstr("\"objFiles\":0")) << report;
 }
 
 // The signal, and whether it comes twice at once, as a terminal's Ctrl+C

@@ -65,12 +65,13 @@ protected:
     int openFiles = -1;
 };
 
+// The part's files wait for the run's end, which never comes: they go with
+// the consumer. The image was copied in as it came, and stays.
 TEST_F(ConsumerLifetime, DestroyedInTheMiddleOfARun) {
     Begin();
     consumer->Consume(scene.parts[0].get());
     Destroy();
-    EXPECT_THAT(FolderEntries(out),
-                ::testing::ElementsAre("model", "model_Bracket.mtl", "model_Bracket.obj"));
+    EXPECT_THAT(FolderEntries(out), ::testing::ElementsAre("model"));
     EXPECT_EQ(ReadFile(out / "model" / "wood.png"), "wood pixels");
 }
 
@@ -86,7 +87,7 @@ TEST_F(ConsumerLifetime, DestroyedAfterARunBegunTwice) {
     Begin();
     consumer->Consume(scene.parts[0].get());
     Destroy();
-    EXPECT_TRUE(fs::exists(out / "model_Bracket.obj"));
+    EXPECT_FALSE(fs::exists(out / "model_Bracket.obj")) << "a run never ended was committed";
 }
 
 TEST_F(ConsumerLifetime, DestroyedAfterRunsThatEndedNormally) {

@@ -164,7 +164,9 @@ TEST_F(ExportFault, ReadOnlyOutputFolderThrowsAndTheNextRunWritesOnceItIsWritabl
     }
 }
 
-TEST_F(ExportFault, ObjPathThatIsAFolderThrowsAndTheNextPartIsWritten) {
+// Under FilePerPart the run's files are one set: once one of them failed,
+// the rest of the run writes none, and the next run writes its own.
+TEST_F(ExportFault, ObjPathThatIsAFolderThrowsAndTheNextRunIsWritten) {
     options.SetFileSaveMode(OBJConsumerOptions::FilePerPart);
     AddTriangle(scene, "lid", L"Lid");
     AddPart(scene, "cover", L"Cover", "lid", "oak");
@@ -181,9 +183,15 @@ TEST_F(ExportFault, ObjPathThatIsAFolderThrowsAndTheNextPartIsWritten) {
     ExpectNoFileLeftOpen();
 
     EXPECT_EQ(ConsumePart(1), ConsumptionReleasesObject);
+    consumer->EndProcess();
+    EXPECT_FALSE(fs::exists(out / "model_Cover.obj"));
+    EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
+
+    Begin();
+    EXPECT_EQ(ConsumePart(1), ConsumptionReleasesObject);
+    consumer->EndProcess();
     ExpectWholeObj(out / "model_Cover.obj", 1);
     EXPECT_THAT(CheckMtlFile(out / "model_Cover.mtl"), ::testing::IsEmpty());
-    consumer->EndProcess();
     ExpectNoFileLeftOpen();
 }
 
@@ -221,14 +229,26 @@ TEST_P(MtlFault, MtlFailureAfterTheObjFileKeepsTheEarlierPairAndCountsNothing) {
         EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
         ExpectNoFileLeftOpen();
 
-        // Nothing counted, so the file's own meshes are written.
+        // The run's set failed: nothing more of it is written.
         consumer->Consume(&FileOfBody());
-        ExpectWholeObj(out / "model.obj", 1);
-
         EXPECT_EQ(ConsumePart(1), ConsumptionReleasesObject);
+        consumer->EndProcess();
+        EXPECT_FALSE(fs::exists(out / "model.obj"));
+        EXPECT_FALSE(fs::exists(out / "model_Cover.obj"));
+
+        // Nothing counted, so the next run writes the file's own meshes.
+        Begin();
+        consumer->Consume(&FileOfBody());
+        consumer->EndProcess();
+        ExpectWholeObj(out / "model.obj", 1);
+        Begin();
+        EXPECT_EQ(ConsumePart(1), ConsumptionReleasesObject);
+        consumer->EndProcess();
         ExpectWholeObj(out / "model_Cover.obj", 1);
         EXPECT_THAT(CheckMtlFile(out / "model_Cover.mtl"), ::testing::IsEmpty());
-        EXPECT_THAT(ReadFile(out / "model_Cover.mtl"), HasSubstr("newmtl Oak\n"));
+        // Oak_1: the run before took the name Oak.
+        EXPECT_THAT(ReadFile(out / "model_Cover.mtl"), HasSubstr("newmtl Oak"));
+        EXPECT_EQ(ReadFile(obj), "earlier export\n");
         consumer.reset();
         ExpectNoFileLeftOpen();
     };
@@ -290,10 +310,16 @@ TEST_P(FullDisk, ThrowsCountsNothingKeepsTheEarlierFileAndTheConsumerGoesOn) {
     EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
     ExpectNoFileLeftOpen();
 
-    // Not counted: the file's own meshes are written to the output path.
+    // Not counted: the next run writes the file's own meshes to the output
+    // path (this run's set has failed).
     consumer->Consume(&FileOfBody());
-    ExpectWholeObj(out / "model.obj", 1);
     consumer->EndProcess();
+    EXPECT_FALSE(fs::exists(out / "model.obj"));
+    Begin();
+    consumer->Consume(&FileOfBody());
+    consumer->EndProcess();
+    ExpectWholeObj(out / "model.obj", 1);
+    EXPECT_EQ(ReadFile(obj), "earlier export\n");
     EXPECT_THAT(TemporaryFiles(out), ::testing::IsEmpty());
     ExpectNoFileLeftOpen();
 }

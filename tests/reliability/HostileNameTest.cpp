@@ -94,19 +94,21 @@ TEST_P(HostileNames, StayInsideTheOutputFolderAndOnTheirLine) {
     scene.Store(consumer);
 
     // A part file name longer than a file system takes is refused openly,
-    // inside the output folder; every other name is written.
+    // inside the output folder, and the run's set with it; every other name
+    // is written.
+    bool refused = false;
     try {
         consumer.Consume(scene.parts[0].get());
-        EXPECT_EQ(ObjFiles(), 1);
     } catch (const FileException& error) {
         const fs::path path = fs::u8path(UTF8String(error.FileName()).Str());
         EXPECT_EQ(path.parent_path(), out) << error.what();
         EXPECT_GT(path.filename().string().size(), 255u) << error.what();
-        EXPECT_EQ(ObjFiles(), 0);
+        refused = true;
     }
     consumer.Consume(scene.parts[1].get());
-    EXPECT_TRUE(fs::exists(out / "model_Next.obj"));
     consumer.EndProcess();
+    EXPECT_EQ(ObjFiles(), refused ? 0 : 2);
+    EXPECT_EQ(fs::exists(out / "model_Next.obj"), !refused);
     ExpectConfinedAndWhole();
 }
 

@@ -244,8 +244,9 @@ class PartFileNameLimit : public ::testing::TestWithParam<PartFileNameCase> {};
 // none: every part's Consume returns or throws within the guard's bound
 // (the name search once ran for ever, taking memory as it went, past 255
 // bytes), a part that can't have a name of its own fails with FileException
-// naming the path it couldn't take, and the parts before it keep their
-// files whole. A part with room for its name always gets its file.
+// naming the path it couldn't take, and the run's set is then put in place
+// not at all: no file of it is left, whole or not. Where every part has room
+// for its name, every part gets its file.
 TEST_P(PartFileNameLimit, EveryPartEndsWithAFileOfItsOwnOrFileException) {
     const PartFileNameCase& nameCase = GetParam();
     TempDir temp;
@@ -287,7 +288,7 @@ TEST_P(PartFileNameLimit, EveryPartEndsWithAFileOfItsOwnOrFileException) {
         consumer.EndProcess();
     }
 
-    EXPECT_THAT(PartFileNameProblems(temp.Path(), written), IsEmpty());
+    EXPECT_THAT(PartFileNameProblems(temp.Path(), failures.empty() ? written : 0), IsEmpty());
     // The shortest file name of a part: the output's name, "_" and the
     // part's first character.
     const std::size_t firstCharacter =

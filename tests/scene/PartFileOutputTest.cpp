@@ -189,6 +189,9 @@ TEST_F(PartFileOutput, FilePerPartNaming) {
         part.children = {i % 2 == 0 ? "m2" : "m1"};
     }
     Consume();
+    // The files count once they are in place, at the end of the run.
+    EXPECT_EQ(consumer.filesWritten, 0);
+    consumer.EndProcess();
     EXPECT_EQ(consumer.filesWritten, 6);
     ExpectOutputMatchesGolden();
 }
@@ -230,6 +233,7 @@ TEST_F(PartFileOutput, FileMeshesGoToTheOutputPath) {
     scene.file = std::make_unique<MemoryFile>("f", L"model.step");
     scene.file->children = {"m1", "outer", "sub-part"};
     Consume();
+    consumer.EndProcess();
     EXPECT_EQ(consumer.filesWritten, 1);
     ExpectOutputMatchesGolden();
 }
@@ -259,6 +263,7 @@ TEST_F(PartFileOutput, PartMaterialFallsBackIntoLaterParts) {
     first.renderStyleIds.AddWithUniquenessCheck("g");
     scene.AddPart("b", L"B").children = {"m"};
     Consume();
+    consumer.EndProcess();
     EXPECT_EQ(consumer.defaultMaterialId.Str(), "r");
     const std::string second = ReadFile(dir.Path() / "model_B.obj");
     EXPECT_NE(second.find("mtllib model_B.mtl\n"), std::string::npos) << second;
@@ -281,6 +286,7 @@ TEST_F(PartFileOutput, SecondRunContinuesTheFirst) {
     consumer.Consume(&mesh);
     consumer.Consume(&part);
     consumer.Consume(&file);
+    consumer.EndProcess();
     EXPECT_EQ(consumer.filesWritten, 2);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "model.obj"));
     EXPECT_NE(ReadFile(dir.Path() / "model_Bracket_1.obj").find("g Mesh:1\n"), std::string::npos);
