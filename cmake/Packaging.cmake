@@ -8,6 +8,12 @@
 #
 # dpkg-shlibdeps (in dpkg-dev) gives the runtime package its dependencies on
 # Debian's libraries.
+#
+# A Windows build makes a ZIP archive instead (PackagingWindows.cmake).
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+    return()
+endif()
 set(CPACK_PACKAGE_NAME orvex-obj-consumer)
 set(CPACK_PACKAGE_VENDOR "the orvex_obj_consumer developers")
 set(CPACK_PACKAGE_CONTACT "the orvex_obj_consumer developers")

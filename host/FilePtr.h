@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "UTF8String.h"
 
 #include <cstdio>
@@ -14,7 +16,7 @@ namespace Orvex {
 // entry, a symbolic link included, has the name already, on every C runtime.
 // A stream opened for writing gets a large buffer, so callers may hand it many
 // small writes cheaply.
-class FilePtr {
+class ORVEX_API FilePtr {
 public:
     FilePtr(const UTF8String& path, const UTF8String& mode);
     FilePtr(const FilePtr&) = delete;

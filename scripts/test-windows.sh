@@ -4,11 +4,18 @@
 # Wine through CTest. The dependencies' Windows builds are made from Debian's
 # sources and kept in the build folder, so a second run takes seconds:
 #
-#   Boost.Filesystem  from the boost1.74 source package, fetched by apt-get
+#   Boost.Filesystem, .Thread, .Chrono
+#                     from the boost1.74 source package, fetched by apt-get
 #                     source through an apt configuration of the build's own
 #                     (the machine's apt sources are left as they are)
+#   assimp            from the assimp source package (static, importers only,
+#                     no Draco), with Debian's utf8cpp and stb headers and
+#                     minizip from the zlib source package; zlib itself is
+#                     libz-mingw-w64-dev
+#   meshoptimizer     from the meshoptimizer source package
 #   GoogleTest        from /usr/src/googletest (the googletest package)
-#   tinyobjloader     Debian's header; stb, Debian's headers
+#   tinyobjloader, CLI11, nlohmann-json, stb
+#                     Debian's headers (stb's implementations compiled once)
 #
 # Usage: scripts/test-windows.sh [BUILD_FOLDER]   (default build/windows)
 set -euo pipefail
@@ -18,13 +25,15 @@ build=${1:-build/windows}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
 deps=$build/deps
-jobs=$(nproc)
+# ORVEX_JOBS caps the parallel jobs on a shared machine.
+jobs=${ORVEX_JOBS:-$(nproc)}
 
 packages=(
     cmake ninja-build
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     wine64
     googletest libboost1.74-dev libtinyobjloader-dev libstb-dev
+    libz-mingw-w64-dev libutfcpp-dev libcli11-dev nlohmann-json3-dev
     debian-archive-keyring xz-utils patch
 )
 scripts/install-missing.sh test-windows "${packages[@]}"
@@ -36,14 +45,19 @@ boost_version=$(dpkg-query -W -f='${source:Version}' libboost1.74-dev)
 # their CMake project, the toolchain, or a Debian package they come from.
 deps_key=$(
     {
-        cat "$toolchain" "$source_dir"/cmake/windows-deps/*
+        cat "$toolchain"
+        find "$source_dir/cmake/windows-deps" -type f -print0 | sort -z | xargs -0 cat
         dpkg-query -W g++-mingw-w64-x86-64-posix googletest libboost1.74-dev \
-            libtinyobjloader-dev libstb-dev
+            libtinyobjloader-dev libstb-dev libz-mingw-w64-dev libutfcpp-dev libcli11-dev \
+            nlohmann-json3-dev
     } | sha256sum | cut -d' ' -f1
 )
 if [ "$(cat "$deps/built" 2>/dev/null)" != "$deps_key" ]; then
     echo "== Windows dependencies"
     rm -rf "$deps"
+    # The toolchain's settings (the runtime linked in, pkg-config's folders)
+    # are read on the first configure only: the build starts anew with them.
+    rm -f "$build/CMakeCache.txt"
     apt_dir=$deps/apt
     mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
     echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
@@ -68,23 +82,54 @@ if [ "$(cat "$deps/built" 2>/dev/null)" != "$deps_key" ]; then
         (cd "$deps/source" && apt-get "${apt_options[@]}" source --download-only boost1.74)
     fi
 
-    # Only libs/filesystem/src, with those of Debian's patches that touch it.
+    # The other sources: the archive's current version (bookworm's is the
+    # one Debian's binary packages of it are built from).
+    (cd "$deps/source" && apt-get "${apt_options[@]}" source --download-only assimp meshoptimizer zlib)
+
+    # Only the Boost libraries built here, with those of Debian's patches
+    # that touch them.
     boost_source=$deps/source/boost
-    tar -xJf "$deps"/source/boost1.74_*.orig.tar.xz -C "$deps/source" boost/libs/filesystem/src
-    tar -xJf "$deps"/source/boost1.74_*.debian.tar.xz -C "$deps/source" debian/patches
+    boost_libs=(libs/filesystem/src libs/thread/src libs/chrono/src)
+    tar -xJf "$deps"/source/boost1.74_*.orig.tar.xz -C "$deps/source" "${boost_libs[@]/#/boost/}"
+    mkdir -p "$deps/source/boost-debian"
+    tar -xJf "$deps"/source/boost1.74_*.debian.tar.xz -C "$deps/source/boost-debian" debian/patches
+    boost_patches=$deps/source/boost-debian/debian/patches
     while read -r patch_name; do
-        patch_file=$deps/source/debian/patches/${patch_name%% *}
+        patch_file=$boost_patches/${patch_name%% *}
         if [ -n "$patch_name" ] && [ "${patch_name#\#}" = "$patch_name" ] &&
-            grep -q '^+++ [^ ]*libs/filesystem/src/' "$patch_file"; then
+            grep -Eq '^\+\+\+ [^ ]*libs/(filesystem|thread|chrono)/src/' "$patch_file"; then
             echo "test-windows: applying Debian's ${patch_name%% *}"
             patch -d "$boost_source" -p1 --quiet <"$patch_file"
         fi
-    done <"$deps/source/debian/patches/series"
+    done <"$boost_patches/series"
+
+    # assimp with Debian's patches for its utf8cpp and stb headers; not the
+    # one for Debian's libdraco, which has no Windows build here. Debian's
+    # source leaves contrib/unzip out; minizip's reader from the zlib source
+    # takes its place (its crypt code is all in crypt.h).
+    mkdir -p "$deps/source/assimp" "$deps/source/assimp-debian"
+    tar -xJf "$deps"/source/assimp_*.orig.tar.xz -C "$deps/source/assimp" --strip-components=1
+    tar -xJf "$deps"/source/assimp_*.debian.tar.xz -C "$deps/source/assimp-debian"
+    for patch_name in use-system-utf8cpp.patch use-system-stb_image.patch; do
+        echo "test-windows: applying Debian's $patch_name to assimp"
+        patch -d "$deps/source/assimp" -p1 --quiet <"$deps/source/assimp-debian/debian/patches/$patch_name"
+    done
+    mkdir -p "$deps/source/zlib" "$deps/source/assimp/contrib/unzip"
+    tar -xjf "$deps"/source/zlib_*.orig.tar.bz2 -C "$deps/source/zlib" --strip-components=1
+    cp "$deps"/source/zlib/contrib/minizip/{unzip.c,unzip.h,ioapi.c,ioapi.h,crypt.h} \
+        "$deps/source/assimp/contrib/unzip/"
+    echo "/* zlib's minizip keeps its crypt code in crypt.h. */" >"$deps/source/assimp/contrib/unzip/crypt.c"
+    mkdir -p "$deps/source/meshoptimizer"
+    tar -xJf "$deps"/source/meshoptimizer_*.orig.tar.xz -C "$deps/source/meshoptimizer" --strip-components=1
 
     cmake -S "$source_dir/cmake/windows-deps" -B "$deps/build" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX="$deps/prefix" \
-        -DBOOST_FILESYSTEM_SOURCE="$boost_source/libs/filesystem/src"
+        -DBOOST_FILESYSTEM_SOURCE="$boost_source/libs/filesystem/src" \
+        -DBOOST_THREAD_SOURCE="$boost_source/libs/thread/src" \
+        -DBOOST_CHRONO_SOURCE="$boost_source/libs/chrono/src" \
+        -DASSIMP_SOURCE="$deps/source/assimp" \
+        -DMESHOPTIMIZER_SOURCE="$deps/source/meshoptimizer"
     cmake --build "$deps/build" -j "$jobs"
     cmake --install "$deps/build" >/dev/null
     echo "$deps_key" >"$deps/built"
@@ -94,8 +139,27 @@ fi
 echo "== Windows build"
 cmake -S "$source_dir" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DORVEX_WINDOWS_DEPS="$deps/prefix" \
-    -DORVEX_BUILD_TOOLS=OFF
+    -DORVEX_BUILD_TOOLS=ON
 cmake --build "$build" -j "$jobs"
+
+echo "== What the Windows binaries import"
+# Each shipped binary carries the MinGW runtime inside: its imports are
+# Windows' own DLLs and, for the plug-in and the program, the host API DLL
+# and the plug-in.
+objdump=x86_64-w64-mingw32-objdump
+shipped=(
+    "$build/src/liborvex_obj_consumer.dll"
+    "$build/host/liborvex_api.dll"
+    "$build/orvex-obj-export/orvex-obj-export.exe"
+)
+for binary in "${shipped[@]}"; do
+    imports=$("$objdump" -p "$binary" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
+    echo "test-windows: ${binary#"$build"/} imports $imports"
+    if grep -Eiq 'libstdc\+\+|libgcc|libwinpthread|libssp|libgomp|zlib1|libassimp' <<<"$imports"; then
+        echo "test-windows: ${binary#"$build"/} needs a MinGW runtime or dependency DLL" >&2
+        exit 1
+    fi
+done
 
 echo "== Windows tests under Wine"
 # The tests start one Wine server for the build's prefix and stop it at the

@@ -11,7 +11,6 @@
 #include "run/InterruptSignals.h"
 #include "run/ProgressLine.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <nlohmann/json.hpp>
 
@@ -19,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <iomanip>
 #include <iterator>
 #include <sstream>
@@ -70,7 +70,7 @@ std::optional<std::string> SmallFile(const fs::path& path, std::uintmax_t limit)
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > limit || error) {
         return std::nullopt;
     }
-    fs::ifstream file(path, std::ios::binary);
+    std::ifstream file(StreamPath(path), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) {
         return std::nullopt;

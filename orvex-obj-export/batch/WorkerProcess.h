@@ -2,6 +2,8 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +19,9 @@ struct WorkerEnd {
 
 // A child process started from an argument vector, never through a shell,
 // with standard input and output on the null device and standard error into
-// a file. The only place this program starts processes; POSIX only for now
-// (on Windows Start throws "not on Windows yet").
+// a file. The only place this program starts processes. On Windows the
+// workers belong to a job object that ends them when this process ends,
+// however it ends.
 class WorkerProcess {
 public:
     // Throws std::runtime_error naming the program and the reason.
@@ -29,8 +32,11 @@ public:
     // The end, once the process has ended; nothing while it runs. Never
     // blocks.
     std::optional<WorkerEnd> Ended();
-    // Sends sig (SIGINT, SIGTERM) to the process when it still runs.
-    void Signal(int sig) const;
+    // Sends sig (SIGINT, SIGTERM) to the process when it still runs. Windows
+    // has no signals: a console's Ctrl+C reaches the workers on it by
+    // itself, and a worker still running a moment after Signal is ended
+    // with the status 128 + sig that the signal would have given it.
+    void Signal(int sig);
     // Blocks until the process has ended.
     WorkerEnd Wait();
 
@@ -40,8 +46,16 @@ public:
     static std::string SignalName(int sig);
 
 private:
+#if defined(_WIN32)
+    // The process handle, closed with the last copy.
+    explicit WorkerProcess(std::shared_ptr<void> process) : process_(std::move(process)) {}
+    std::shared_ptr<void> process_;
+    int signal_ = 0;
+    std::chrono::steady_clock::time_point signalledAt_;
+#else
     explicit WorkerProcess(long id) : id_(id) {}
     long id_;
+#endif
     std::optional<WorkerEnd> end_;
 };
 

@@ -193,7 +193,10 @@ fs::path TextureResolver::ExpectedPath(const std::string& reference) const {
     }
     fs::path image = PathFromUtf8(portable);
     if (image.is_relative()) {
-        image = modelFolder_ / image;
+        // Below the model's folder, in its separator: Boost's lexically_normal
+        // writes a Windows root as "C:/".
+        fs::path below = (modelFolder_ / image).lexically_normal();
+        return below.make_preferred();
     }
     return image.lexically_normal();
 }
@@ -208,7 +211,8 @@ std::vector<fs::path> TextureResolver::Places(const std::string& reference) cons
             places.push_back(place);
         }
     };
-    add((modelFolder_ / expected.filename()).lexically_normal());
+    fs::path beside = (modelFolder_ / expected.filename()).lexically_normal();
+    add(beside.make_preferred());
     // The texture roots after the model's own folder, searched by file name.
     const std::vector<fs::path>& roots = files_.Roots();
     for (std::size_t i = 1; i < roots.size(); ++i) {

@@ -3,9 +3,9 @@
 #include "base/OutputError.h"
 #include "base/PathText.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <fstream>
 #include <random>
 
 namespace orvex_export {
@@ -26,7 +26,7 @@ std::string RandomHex() {
 }
 
 // The reason text can't be written through stream in full, or nothing.
-std::string WriteAll(fs::ofstream& stream, const std::string& text) {
+std::string WriteAll(std::ofstream& stream, const std::string& text) {
     if (!stream) {
         return "it can't be opened";
     }
@@ -52,7 +52,7 @@ void WriteWholeFile(const fs::path& target, const std::string& text, const std::
     // what the user means to write to: renaming a file over it would only
     // replace the link or the device's entry.
     if (status.type() == fs::fifo_file || status.type() == fs::character_file) {
-        fs::ofstream stream(target, std::ios::binary | std::ios::out);
+        std::ofstream stream(StreamPath(target), std::ios::binary | std::ios::out);
         const std::string reason = WriteAll(stream, text);
         if (!reason.empty()) {
             Refuse(target, what, reason);
@@ -72,7 +72,7 @@ void WriteWholeFile(const fs::path& target, const std::string& text, const std::
     temporary += ".orvex-tmp-" + RandomHex();
     std::string reason;
     {
-        fs::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream stream(StreamPath(temporary), std::ios::binary | std::ios::trunc);
         reason = stream ? WriteAll(stream, text) : "it can't be created";
     }
     // The earlier file's permissions stay, as they would if it were written
