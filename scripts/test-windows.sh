@@ -34,7 +34,7 @@ packages=(
     wine64
     googletest libboost1.74-dev libtinyobjloader-dev libstb-dev
     libz-mingw-w64-dev libutfcpp-dev libcli11-dev nlohmann-json3-dev
-    debian-archive-keyring xz-utils patch
+    debian-archive-keyring xz-utils patch unzip assimp-testmodels
 )
 scripts/install-missing.sh test-windows "${packages[@]}"
 
@@ -166,4 +166,98 @@ echo "== Windows tests under Wine"
 # end; should the run break off before, the script stops it.
 trap 'WINEPREFIX="$build/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
+
+echo "== Windows package"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+package_name=orvex_obj_consumer-$version-win64
+rm -f "$build/$package_name.zip"
+(cd "$build" && cpack -G ZIP >/dev/null)
+echo "test-windows: $package_name.zip, $(du -k "$build/$package_name.zip" | cut -f1) KiB"
+
+# As a user would have it: unpacked into an empty folder, run in a Wine
+# prefix of its own with nothing on the path but what the prefix has.
+package_test=$build/package-test
+rm -rf "$package_test"
+mkdir -p "$package_test"
+unzip -q "$build/$package_name.zip" -d "$package_test"
+root=$package_test/$package_name
+for entry in bin/orvex-obj-export.exe bin/liborvex_obj_consumer.dll bin/liborvex_api.dll \
+    lib/liborvex_obj_consumer.dll.a lib/liborvex_api.dll.a \
+    lib/cmake/orvex_obj_consumer/orvex_obj_consumerConfig.cmake \
+    lib/cmake/orvex_api/orvex_apiConfig.cmake include/orvex_obj_consumer/OBJConsumer.h \
+    LICENSE README.md; do
+    if [ ! -e "$root/$entry" ]; then
+        echo "test-windows: the package has no $entry" >&2
+        exit 1
+    fi
+done
+
+# Each shipped binary carries the MinGW runtime inside: its imports are
+# Windows' own DLLs and, for the plug-in and the program, the host API DLL
+# and the plug-in.
+objdump=x86_64-w64-mingw32-objdump
+for binary in "$root"/bin/*.exe "$root"/bin/*.dll; do
+    imports=$("$objdump" -p "$binary" | sed -n 's/^\tDLL Name: //p' | tr '\n' ' ')
+    echo "test-windows: ${binary#"$root"/} imports $imports"
+    if grep -Eiq 'libstdc\+\+|libgcc|libwinpthread|libssp|libgomp|libz|libassimp' <<<"$imports"; then
+        echo "test-windows: ${binary#"$root"/} needs a MinGW runtime or dependency DLL" >&2
+        exit 1
+    fi
+done
+
+wine_run() {
+    env -u WINEPATH WINEPREFIX="$package_test/wine-prefix" WINEDEBUG=-all LC_ALL=C.UTF-8 \
+        /usr/lib/wine/wine64 "$@"
+}
+# Wine's drive Z: is the Linux root.
+windows_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+mkdir -p "$package_test/wine-prefix"
+wine_run wineboot --init >/dev/null 2>&1 </dev/null
+trap 'WINEPREFIX="$package_test/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+      WINEPREFIX="$build/wine-prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+
+wine_run "$root/bin/orvex-obj-export.exe" --version | tee "$package_test/version.txt"
+grep -q "$version" "$package_test/version.txt"
+
+# A textured glTF model, exported into a folder whose name has spaces and
+# non-ASCII characters, byte for byte as the Linux program exports it.
+model=/usr/share/assimp/models/glTF2/BoxTextured-glTF/BoxTextured.gltf
+linux_exporter=${ORVEX_LINUX_EXPORTER:-$source_dir/build/release/orvex-obj-export/orvex-obj-export}
+if [ ! -x "$linux_exporter" ]; then
+    echo "test-windows: building the Linux program to compare with"
+    cmake -S "$source_dir" -B "$build/linux-exporter" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DORVEX_BUILD_TESTS=OFF -DORVEX_INSTALL=OFF >/dev/null
+    cmake --build "$build/linux-exporter" -j "$jobs" --target orvex-obj-export >/dev/null
+    linux_exporter=$build/linux-exporter/orvex-obj-export/orvex-obj-export
+fi
+windows_out="$package_test/Öffnen Sie 模型 ü"
+linux_out=$package_test/linux
+mkdir -p "$windows_out" "$linux_out"
+wine_run "$root/bin/orvex-obj-export.exe" -q "$(windows_path "$model")" \
+    "$(windows_path "$windows_out")\\box.obj" </dev/null
+"$linux_exporter" -q "$model" "$linux_out/box.obj" </dev/null
+if ! diff -r "$linux_out" "$windows_out"; then
+    echo "test-windows: the Windows export differs from the Linux one" >&2
+    exit 1
+fi
+echo "test-windows: the package's export of $model matches Linux's: $(cd "$windows_out" && find . -type f | sort | tr '\n' ' ')"
+
+# A host built against the unpacked package with the MinGW toolchain.
+example_build=$package_test/example-build
+cmake -S "$source_dir/examples/textured-quad" -B "$example_build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -Dorvex_obj_consumer_DIR="$root/lib/cmake/orvex_obj_consumer" \
+    -Dorvex_api_DIR="$root/lib/cmake/orvex_api" >/dev/null
+cmake --build "$example_build" >/dev/null
+cp "$model" "$(dirname "$model")/CesiumLogoFlat.png" "$package_test/"
+# The example takes its arguments through main, in the ANSI code page:
+# an ASCII folder.
+mkdir -p "$package_test/example out"
+env WINEPATH="$(windows_path "$root/bin")" WINEPREFIX="$package_test/wine-prefix" WINEDEBUG=-all \
+    LC_ALL=C.UTF-8 /usr/lib/wine/wine64 "$example_build/textured-quad.exe" \
+    "$(windows_path "$package_test/example out")\\quad.obj" \
+    "$(windows_path "$package_test/CesiumLogoFlat.png")"
+grep -q '^map_Kd ' "$package_test/example out/quad.mtl"
 echo "test-windows: done in ${SECONDS} s"
