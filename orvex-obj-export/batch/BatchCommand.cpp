@@ -267,6 +267,10 @@ void Batch::PassOnLog(const fs::path& log) {
     }
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {
+        // A worker on Windows writes its standard error in text mode.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         err_ << Printable(line) << "\n";
     }
 }

@@ -28,7 +28,8 @@ fs::path Tidied(const fs::path& path) {
     while (tidied.filename() == "." && tidied.has_parent_path()) {
         tidied = tidied.parent_path();
     }
-    return tidied;
+    // Boost's lexically_normal writes a Windows root as "C:/".
+    return tidied.make_preferred();
 }
 
 void RefuseUnlistable(const fs::path& path) {

@@ -193,12 +193,12 @@ fs::path TextureResolver::ExpectedPath(const std::string& reference) const {
     }
     fs::path image = PathFromUtf8(portable);
     if (image.is_relative()) {
-        // Below the model's folder, in its separator: Boost's lexically_normal
-        // writes a Windows root as "C:/".
-        fs::path below = (modelFolder_ / image).lexically_normal();
-        return below.make_preferred();
+        image = modelFolder_ / image;
     }
-    return image.lexically_normal();
+    // In the native separator: Boost's lexically_normal writes a Windows root
+    // as "C:/", and the reference had '/' put for '\\'.
+    fs::path normal = image.lexically_normal();
+    return normal.make_preferred();
 }
 
 std::vector<fs::path> TextureResolver::Places(const std::string& reference) const {

@@ -114,10 +114,6 @@ TEST(ExportReport, TexturedMultiPartExportListsEveryFileWritten) {
 // Part files of an output ending in ".OBJ" end in ".OBJ" too, and are
 // listed all the same.
 TEST(ExportReport, PartFilesOfAnUpperCaseOutputAreListed) {
-#if defined(_WIN32)
-    GTEST_SKIP()
-        << "non-ASCII part files of an upper-case OUTPUT are not all listed on Windows (open)";
-#endif
     TempDir temp;
     const fs::path outFolder = temp.Path() / "out";
     fs::create_directory(outFolder);
@@ -128,7 +124,7 @@ TEST(ExportReport, PartFilesOfAnUpperCaseOutputAreListed) {
     const json report = ReadReport(temp.Path() / "report.json");
     std::set<fs::path> listed;
     for (const json& file : report["files"]) {
-        listed.insert(file["path"].get<std::string>());
+        listed.insert(fs::u8path(file["path"].get<std::string>()));
     }
     EXPECT_EQ(listed, FilesBelow(outFolder));
     EXPECT_EQ(listed.size(), 8u);
