@@ -575,11 +575,12 @@ TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
 #if defined(_WIN32)
     // There "D:\\art" is a folder of another drive, outside the model's
     // folder: it is refused, and only the place beside the model is looked at.
-    EXPECT_THAT(Messages(shared.warnings),
-                testing::Contains(HasSubstr("texture 'D:\\art\\gone.png' of material 'Brushed "
-                                            "Steel' not found at '" +
-                                            temp.File("gone.png") +
-                                            "'; not reading 'D:\\art\\gone.png': it lies outside")));
+    EXPECT_THAT(
+        Messages(shared.warnings),
+        testing::Contains(HasSubstr("texture 'D:\\art\\gone.png' of material 'Brushed "
+                                    "Steel' not found at '" +
+                                    temp.File("gone.png") +
+                                    "'; not reading 'D:\\art\\gone.png': it lies outside")));
 #else
     EXPECT_THAT(Messages(shared.warnings),
                 testing::Contains("texture 'D:\\art\\gone.png' of material 'Brushed Steel' "
