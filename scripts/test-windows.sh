@@ -34,7 +34,7 @@ packages=(
     wine64
     googletest libboost1.74-dev libtinyobjloader-dev libstb-dev
     libz-mingw-w64-dev libutfcpp-dev libcli11-dev nlohmann-json3-dev
-    debian-archive-keyring xz-utils patch unzip assimp-testmodels
+    debian-archive-keyring xz-utils patch unzip assimp-testmodels clang llvm
 )
 scripts/install-missing.sh test-windows "${packages[@]}"
 
@@ -159,6 +159,63 @@ for binary in "${shipped[@]}"; do
         echo "test-windows: ${binary#"$build"/} needs a MinGW runtime or dependency DLL" >&2
         exit 1
     fi
+done
+
+echo "== The MSVC branches, compiled by clang for x86_64-pc-windows-msvc"
+# Debian has no MSVC headers (neither its STL nor the UCRT's), so the sources
+# are compiled by clang in MSVC mode (_MSC_VER 1930, MSVC's name mangling
+# and export directives) against MinGW-w64's libstdc++ and C headers in their
+# UCRT form; the __GNUC__ macros only let those headers take their GCC
+# branches, which our code never tests. Once as clang has it, with
+# __int128, and once without, as MSVC is. What it proves and what not:
+# README, Windows.
+gcc_include=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include
+msvc_flags=(
+    --target=x86_64-pc-windows-msvc -std=c++17 -fms-compatibility-version=19.30
+    -D__STRICT_ANSI__ -D__GNUC__=12 -D__GNUC_MINOR__=0 -D__GNUC_PATCHLEVEL__=0
+    -D__MINGW32__ -D__MINGW64__ -D_UCRT -D__GCC_ATOMIC_TEST_AND_SET_TRUEVAL=1
+    -nostdinc++ -nostdlibinc
+    -isystem "$gcc_include/c++" -isystem "$gcc_include/c++/x86_64-w64-mingw32"
+    -isystem "$gcc_include" -isystem /usr/x86_64-w64-mingw32/include
+    -isystem "$deps/prefix/include/boost-1_74" -DBOOST_ALL_NO_LIB
+    -I"$source_dir/include" -I"$source_dir/src" -I"$source_dir/host"
+    -I"$build/generated/include" -Wall -Werror
+)
+plugin_sources=$(sed -n '/^add_library(orvex_obj_consumer_objects/,/^)/s/^ *\([a-z]*\/[A-Za-z]*\.cpp\)$/\1/p' \
+    "$source_dir/src/CMakeLists.txt")
+msvc_objects=$build/msvc-check
+for variant in int128 limbs; do
+    rm -rf "$msvc_objects"
+    mkdir -p "$msvc_objects/plugin" "$msvc_objects/host"
+    variant_flags=()
+    [ "$variant" = limbs ] && variant_flags=(-U__SIZEOF_INT128__)
+    for source in $plugin_sources; do
+        clang++ "${msvc_flags[@]}" "${variant_flags[@]}" -DORVEX_OBJ_CONSUMER_BUILDING \
+            -fvisibility=hidden -c "$source_dir/src/$source" \
+            -o "$msvc_objects/plugin/$(basename "$source" .cpp).obj"
+    done
+    for source in "$source_dir"/host/*.cpp; do
+        clang++ "${msvc_flags[@]}" "${variant_flags[@]}" -DORVEX_API_BUILDING -c "$source" \
+            -o "$msvc_objects/host/$(basename "$source" .cpp).obj"
+    done
+    # The MSVC-only calls are the ones compiled.
+    llvm-nm "$msvc_objects/plugin/LineFormatter.obj" | grep ' U _fwrite_nolock$' >/dev/null
+    llvm-nm "$msvc_objects/host/LocaleHelper.obj" | grep ' U _configthreadlocale$' >/dev/null
+    # The plug-in's objects export the two classes' members and vtables,
+    # nothing else.
+    exported=$(for object in "$msvc_objects"/plugin/*.obj; do
+        # Most objects export nothing.
+        llvm-readobj --coff-directives "$object" | { grep -o '/EXPORT:"[^"]*"' || true; } |
+            sed 's|/EXPORT:"\(.*\)"|\1|'
+    done | llvm-undname 2>/dev/null | sed -n 's/^ *//; /^?/!p' | { grep -v '^$' || true; } | sort -u)
+    others=$(grep -Ev 'Orvex::OBJConsumer(Options)?::' <<<"$exported" || true)
+    if [ -n "$others" ] || ! grep -q 'Orvex::OBJConsumer::' <<<"$exported" ||
+        ! grep -q 'Orvex::OBJConsumerOptions::' <<<"$exported"; then
+        echo "test-windows: the MSVC objects export what is not the two classes':" >&2
+        echo "$others" >&2
+        exit 1
+    fi
+    echo "test-windows: MSVC mode ($variant): $(wc -l <<<"$exported") exports, all members of OBJConsumer and OBJConsumerOptions"
 done
 
 echo "== Windows tests under Wine"
