@@ -301,6 +301,19 @@ if ! diff -r "$linux_out" "$windows_out"; then
 fi
 echo "test-windows: the package's export of $model matches Linux's: $(cd "$windows_out" && find . -type f | sort | tr '\n' ' ')"
 
+# A batch of two models in two worker processes, as on Linux (the reports,
+# which hold paths and times, aside).
+second_model=/usr/share/assimp/models/PLY/cube.ply
+wine_run "$root/bin/orvex-obj-export.exe" -q --jobs 2 --out-dir "$(windows_path "$windows_out/batch")" \
+    "$(windows_path "$model")" "$(windows_path "$second_model")" </dev/null
+"$linux_exporter" -q --jobs 2 --out-dir "$linux_out/batch" "$model" "$second_model" </dev/null
+if ! diff -r -x '*.json' -x '*.jsonl' "$linux_out/batch" "$windows_out/batch" ||
+    [ ! -s "$windows_out/batch/cube.obj" ]; then
+    echo "test-windows: the Windows batch differs from the Linux one" >&2
+    exit 1
+fi
+echo "test-windows: the package's batch matches Linux's: $(cd "$windows_out/batch" && find . -type f ! -name '*.json*' | sort | tr '\n' ' ')"
+
 # A host built against the unpacked package with the MinGW toolchain.
 example_build=$package_test/example-build
 cmake -S "$source_dir/examples/textured-quad" -B "$example_build" -G Ninja \

@@ -98,7 +98,10 @@ public:
     void Add(const fs::path& input, const fs::path& outputWithoutExtension,
              std::vector<std::string>& warnings) {
         RefuseUnlistable(input);
-        const fs::path output = outputWithoutExtension.string() + ".obj";
+        // Joined as paths: the narrow text of a Windows path is ANSI, which
+        // has no place for most characters.
+        fs::path output = outputWithoutExtension;
+        output += ".obj";
         boost::system::error_code error;
         if (input == output || fs::equivalent(input, output, error)) {
             throw ManifestError(Quoted(input) +
