@@ -1,6 +1,11 @@
 # Packages of the install components, made with cpack in a build folder:
 # Debian packages on Linux (`cpack -G DEB`, cmake/debian/DebianPackages.cmake),
-# a ZIP archive on Windows. A packager fills in ORVEX_PACKAGE_MAINTAINER.
+# a ZIP archive on Windows (PackagingWindows.cmake). A packager fills in
+# ORVEX_PACKAGE_MAINTAINER.
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+    return()
+endif()
 set(ORVEX_PACKAGE_MAINTAINER "" CACHE STRING
     "Maintainer of the packages, as \"Full Name <address>\"; cpack needs one")
 set(ORVEX_HOST_API_PACKAGE "" CACHE STRING
@@ -34,9 +39,6 @@ endif()
 # One branch per platform's packages.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     include(${CMAKE_CURRENT_LIST_DIR}/debian/DebianPackages.cmake)
-elseif(WIN32)
-    # An archive of the install tree.
-    set(CPACK_GENERATOR ZIP)
 endif()
 
 include(CPack)

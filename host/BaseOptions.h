@@ -1,9 +1,11 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 namespace Orvex {
 
 // Base of every consumer's and producer's options object.
-class BaseOptions {
+class ORVEX_API BaseOptions {
 public:
     BaseOptions() = default;
     BaseOptions(const BaseOptions&) = delete;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 namespace Orvex {
 
 // An RGB colour. The fractions are the stored values; the integer channels
 // follow from them as round(fraction * 255), clamped to 0..255 (NaN gives 0).
-class Color {
+class ORVEX_API Color {
 public:
     // Black.
     Color() = default;

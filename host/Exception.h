@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "OrvexEnums.h"
 #include "UTF8String.h"
 
@@ -9,7 +11,7 @@
 namespace Orvex {
 
 // Base of the host framework's exceptions; thrown by value.
-class Exception : public std::exception {
+class ORVEX_API Exception : public std::exception {
 public:
     Exception() { UpdateMessage(); }
 

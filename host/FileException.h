@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "Exception.h"
 #include "UTF16String.h"
 
@@ -8,7 +10,7 @@ namespace Orvex {
 // A file could not be opened, read or written. what() names the path, the
 // kind of error and, when one was given, the reason, for example
 // "cannot write file '/out/model.obj': No space left on device".
-class FileException : public Exception {
+class ORVEX_API FileException : public Exception {
 public:
     FileException() { UpdateMessage(); }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "UTF8String.h"
 
 #include <cstdio>
@@ -15,7 +17,7 @@ namespace Orvex {
 // the system as it is given, so callers gather their own pieces of a size
 // that suits the system (the OBJ and MTL writers 256 KiB, the texture copy
 // its 64 KiB blocks) instead of a second buffer cutting them up again.
-class FilePtr {
+class ORVEX_API FilePtr {
 public:
     FilePtr(const UTF8String& path, const UTF8String& mode);
     FilePtr(const FilePtr&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "OrvexEnums.h"
 
 namespace Orvex {
@@ -7,7 +9,7 @@ namespace Orvex {
 // How the host flattens the scene structure before consumers see it.
 // Defaults: assemblies not flattened (mode AssemblyFlattenToSinglePart),
 // geometry containers not flattened.
-class FlattenSettings {
+class ORVEX_API FlattenSettings {
 public:
     FlattenSettings() = default;
     FlattenSettings(const FlattenSettings&) = default;
@@ -24,7 +26,7 @@ protected:
     bool flattenGeometryContainer_ = false;
 };
 
-class EditableFlattenSettings : public FlattenSettings {
+class ORVEX_API EditableFlattenSettings : public FlattenSettings {
 public:
     EditableFlattenSettings() = default;
     explicit EditableFlattenSettings(const FlattenSettings& other) : FlattenSettings(other) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "IdSet.h"
 #include "ModelingServiceSettings.h"
 #include "OrvexEnums.h"
@@ -22,7 +24,7 @@ class IUniverse;
 // textures before the parts and files that name them), then EndProcess, all
 // on one thread. A Consume result of ConsumptionKeepsObject asks the
 // framework to keep the object alive until EndProcess.
-class IConsumer {
+class ORVEX_API IConsumer {
 public:
     IConsumer() = default;
     IConsumer(const IConsumer&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "UTF8String.h"
 
 #include <cstdint>
@@ -9,7 +11,7 @@
 namespace Orvex {
 
 // Ids by index, each at most once, in the order they were added.
-class IdSet {
+class ORVEX_API IdSet {
 public:
     IdSet() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "UTF8String.h"
 
 namespace Orvex {
@@ -11,7 +13,7 @@ namespace Orvex {
 // names as the C library knows them; an unknown name leaves the locale as it
 // is. Where the C runtime has no per-thread locales (msvcrt.dll, which MinGW
 // builds use), the helper changes nothing rather than the whole process.
-class LocaleHelper {
+class ORVEX_API LocaleHelper {
 public:
     explicit LocaleHelper(const UTF8String& name);
     LocaleHelper(const LocaleHelper&) = delete;

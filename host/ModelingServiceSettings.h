@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "FlattenSettings.h"
 #include "FlushTransformSettings.h"
 #include "UnitScaleSettings.h"
@@ -16,7 +18,7 @@ namespace Orvex {
 // flattening (default FlattenSettings), no unit-scale settings (null), no
 // transform flush (default FlushTransformSettings). The tessellation settings
 // object always exists and holds its defaults until edited.
-class ModelingServiceSettings {
+class ORVEX_API ModelingServiceSettings {
 public:
     ModelingServiceSettings();
     ModelingServiceSettings(const ModelingServiceSettings& other);
@@ -44,7 +46,7 @@ protected:
     std::unique_ptr<EditableFlushTransformSettings> flushTransform_;
 };
 
-class EditableModelingServiceSettings : public ModelingServiceSettings {
+class ORVEX_API EditableModelingServiceSettings : public ModelingServiceSettings {
 public:
     EditableModelingServiceSettings() = default;
 

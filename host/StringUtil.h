@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "UTF16String.h"
 #include "UTF8String.h"
 
@@ -8,7 +10,7 @@ namespace Orvex {
 // Path and text helpers. The path functions accept both '/' and '\' as
 // separators, so backslash paths from models authored on Windows work
 // everywhere.
-class StringUtil {
+class ORVEX_API StringUtil {
 public:
     // The last path component: "C:\a\b.png" and "a/b.png" give "b.png". A path
     // that ends in a separator gives the empty string.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include <cstdint>
 #include <string>
 
@@ -15,7 +17,7 @@ class UTF8String;
 // Indices are wchar_t offsets. Out-of-range positions behave as in UTF8String:
 // RFind gives -1 when nothing is found, a start past the end gives the empty
 // string, and a negative count means "up to the end".
-class UTF16String {
+class ORVEX_API UTF16String {
 public:
     UTF16String() = default;
     UTF16String(const wchar_t* text);

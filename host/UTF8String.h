@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,7 +20,7 @@ class UTF16String;
 //   text);
 // - Insert(position, text): a position past the end, including a negative
 //   index sign-extended to 64 bits, appends at the end.
-class UTF8String {
+class ORVEX_API UTF8String {
 public:
     UTF8String() = default;
     UTF8String(const char* text);

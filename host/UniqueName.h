@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 #include "UTF16String.h"
 
 #include <map>
@@ -16,7 +18,7 @@ namespace Orvex {
 //
 // The empty name means "no name": it is given back empty every time and
 // reserves nothing, so callers can put a fallback of their own in its place.
-class UniqueName {
+class ORVEX_API UniqueName {
 public:
     UniqueName() = default;
     UniqueName(const UniqueName&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OrvexApiExport.h"
+
 namespace Orvex {
 
 // How the host tessellates solids into polygon meshes. A negative value means
@@ -8,7 +10,7 @@ namespace Orvex {
 // Defaults: surface tolerance 0.1 (absolute, flag false), normal tolerance 15
 // degrees, maximum edge length not set (-1, flag false), grid aspect ratio not
 // set (-1), not quad-dominant.
-class VexaTessellationSettings {
+class ORVEX_API VexaTessellationSettings {
 public:
     VexaTessellationSettings() = default;
     VexaTessellationSettings(const VexaTessellationSettings&) = default;
@@ -33,7 +35,7 @@ protected:
     bool quadDominant_ = false;
 };
 
-class EditableVexaTessellationSettings : public VexaTessellationSettings {
+class ORVEX_API EditableVexaTessellationSettings : public VexaTessellationSettings {
 public:
     EditableVexaTessellationSettings() = default;
     explicit EditableVexaTessellationSettings(const VexaTessellationSettings& other)

@@ -33,7 +33,11 @@ int TestHook(const std::vector<std::string>& arguments) {
             return false;
         }
         for (const std::string& argument : arguments) {
+#if defined(_WIN32)
+            const std::size_t slash = argument.find_last_of("/\\");
+#else
             const std::size_t slash = argument.rfind('/');
+#endif
             if (argument.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos,
                                  value) == 0) {
                 return true;

@@ -65,4 +65,8 @@ std::string PercentDecoded(const std::string& text) {
     return decoded;
 }
 
+std::filesystem::path StreamPath(const boost::filesystem::path& path) {
+    return std::filesystem::path(path.native());
+}
+
 } // namespace orvex_export

@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <filesystem>
 #include <string>
 
 namespace orvex_export {
@@ -17,6 +18,12 @@ std::string Utf8FromPath(const boost::filesystem::path& path);
 // the same file and passes through the host's Unicode strings unchanged;
 // malformed bytes would become U+FFFD there, naming another file or none.
 bool IsUnicodePath(const boost::filesystem::path& path);
+
+// The same file as a standard path, for std::ifstream and std::ofstream:
+// boost::filesystem's streams open a path on MinGW by its ANSI text, which
+// loses every character outside the code page; the standard ones take the
+// wide name.
+std::filesystem::path StreamPath(const boost::filesystem::path& path);
 
 // A URI's path as a file name (glTF's URIs are percent-encoded): "%XX"
 // becomes the byte XX, and a '%' without two hex digits stays as it is.

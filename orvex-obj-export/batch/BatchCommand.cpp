@@ -13,7 +13,6 @@
 #include "run/InterruptSignals.h"
 #include "run/ProgressLine.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <nlohmann/json.hpp>
 
@@ -21,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fstream>
 #include <iomanip>
 #include <iterator>
 #include <sstream>
@@ -55,7 +55,7 @@ std::optional<std::string> SmallFile(const fs::path& path, std::uintmax_t limit)
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > limit || error) {
         return std::nullopt;
     }
-    fs::ifstream file(path, std::ios::binary);
+    std::ifstream file(StreamPath(path), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) {
         return std::nullopt;
@@ -210,6 +210,10 @@ void Batch::PassOnLog(const fs::path& log) {
     }
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {
+        // A worker on Windows writes its standard error in text mode.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
         err_ << Printable(line) << "\n";
     }
 }

@@ -29,7 +29,8 @@ fs::path Tidied(const fs::path& path) {
     while (tidied.filename() == "." && tidied.has_parent_path()) {
         tidied = tidied.parent_path();
     }
-    return tidied;
+    // Boost's lexically_normal writes a Windows root as "C:/".
+    return tidied.make_preferred();
 }
 
 void RefuseUnlistable(const fs::path& path) {
@@ -97,7 +98,10 @@ public:
 
     void Add(const fs::path& input, const fs::path& outputWithoutExtension,
              std::vector<std::string>& warnings) {
-        const fs::path output = outputWithoutExtension.string() + ".obj";
+        // Joined as paths: the narrow text of a Windows path is ANSI, which
+        // has no place for most characters.
+        fs::path output = outputWithoutExtension;
+        output += ".obj";
         boost::system::error_code error;
         if (input == output || fs::equivalent(input, output, error)) {
             throw ManifestError(Quoted(input) +

@@ -6,7 +6,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include "UnicodeConversion.h"
+
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,23 +54,175 @@ std::string WorkerProcess::SignalName(int sig) {
 
 #if defined(_WIN32)
 
-WorkerProcess WorkerProcess::Start(const fs::path&, const std::vector<std::string>&,
-                                   const fs::path&) {
-    throw std::runtime_error("converting several models at once (--out-dir) is not on Windows yet");
+namespace {
+
+// How long a worker may take to end by itself after Signal.
+constexpr std::chrono::seconds signalGrace{2};
+
+// One argument as the C runtime's command-line parser reads it back
+// (CommandLineToArgvW's rules): quoted when it holds blanks or quotes, with
+// the backslashes before a quote doubled.
+std::wstring Quoted(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        return argument;
+    }
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (const wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted += c;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    quoted += L'"';
+    return quoted;
+}
+
+std::string SystemMessage(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length != 0 ? std::wstring(text, length) : std::wstring();
+    LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                                message.back() == L'.' || message.back() == L' ')) {
+        message.pop_back();
+    }
+    return message.empty() ? "error " + std::to_string(error) : Orvex::Utf8FromWide(message);
+}
+
+// The job every worker joins. Its one handle is never closed: it closes as
+// this process ends, and the job then ends what still runs in it, so no
+// worker outlives the batch.
+HANDLE WorkerJob() {
+    static const HANDLE job = [] {
+        const HANDLE created = CreateJobObjectW(nullptr, nullptr);
+        if (created != nullptr) {
+            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+            limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+            SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits,
+                                    sizeof limits);
+        }
+        return created;
+    }();
+    return job;
+}
+
+struct InheritedHandle {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    InheritedHandle(const std::wstring& path, DWORD access, DWORD disposition) {
+        SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+        handle = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                             disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    InheritedHandle(const InheritedHandle&) = delete;
+    InheritedHandle& operator=(const InheritedHandle&) = delete;
+    ~InheritedHandle() {
+        if (handle != INVALID_HANDLE_VALUE) {
+            CloseHandle(handle);
+        }
+    }
+};
+
+} // namespace
+
+WorkerProcess WorkerProcess::Start(const fs::path& program,
+                                   const std::vector<std::string>& arguments,
+                                   const fs::path& errorFile) {
+    std::wstring commandLine = Quoted(program.wstring());
+    for (const std::string& argument : arguments) {
+        commandLine += L' ';
+        commandLine += Quoted(Orvex::WideFromUtf8(argument));
+    }
+    const InheritedHandle input(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    const InheritedHandle output(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
+    const InheritedHandle error(errorFile.wstring(), GENERIC_WRITE, CREATE_ALWAYS);
+    if (error.handle == INVALID_HANDLE_VALUE) {
+        throw std::runtime_error("cannot start '" + Utf8FromPath(program) + "': cannot write '" +
+                                 Utf8FromPath(errorFile) + "': " + SystemMessage(GetLastError()));
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input.handle;
+    startup.hStdOutput = output.handle;
+    startup.hStdError = error.handle;
+    PROCESS_INFORMATION started = {};
+    // Suspended until it is in the job, so that not even its first
+    // instructions run outside it.
+    if (!CreateProcessW(program.wstring().c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, nullptr, nullptr, &startup,
+                        &started)) {
+        throw std::runtime_error("cannot start '" + Utf8FromPath(program) +
+                                 "': " + SystemMessage(GetLastError()));
+    }
+    std::shared_ptr<void> process(started.hProcess, [](void* handle) { CloseHandle(handle); });
+    const HANDLE job = WorkerJob();
+    if (job == nullptr || !AssignProcessToJobObject(job, started.hProcess)) {
+        const DWORD reason = GetLastError();
+        TerminateProcess(started.hProcess, 1);
+        CloseHandle(started.hThread);
+        throw std::runtime_error(
+            "cannot start '" + Utf8FromPath(program) +
+            "' in a job that ends it with the batch: " + SystemMessage(reason));
+    }
+    ResumeThread(started.hThread);
+    CloseHandle(started.hThread);
+    return WorkerProcess(std::move(process));
 }
 
 std::optional<WorkerEnd> WorkerProcess::Ended() {
+    if (!end_) {
+        if (signal_ != 0 && std::chrono::steady_clock::now() - signalledAt_ >= signalGrace) {
+            TerminateProcess(process_.get(), static_cast<UINT>(128 + signal_));
+        }
+        const DWORD waited = WaitForSingleObject(process_.get(), 0);
+        DWORD status = 1;
+        if (waited == WAIT_OBJECT_0 && GetExitCodeProcess(process_.get(), &status)) {
+            // A crash ends the process with its exception code (0xC0000005
+            // and the like) as the status.
+            end_ = WorkerEnd{static_cast<int>(status), false};
+        } else if (waited == WAIT_FAILED || waited == WAIT_OBJECT_0) {
+            end_ = WorkerEnd{1, false};
+        }
+    }
     return end_;
 }
 
-void WorkerProcess::Signal(int) const {}
+void WorkerProcess::Signal(int sig) {
+    if (!end_ && signal_ == 0) {
+        signal_ = sig;
+        signalledAt_ = std::chrono::steady_clock::now();
+    }
+}
 
 WorkerEnd WorkerProcess::Wait() {
-    return end_.value_or(WorkerEnd{1, false});
+    while (!Ended()) {
+        WaitForSingleObject(process_.get(), 50);
+    }
+    return *end_;
 }
 
 fs::path WorkerProcess::SelfExecutable() {
-    throw std::runtime_error("converting several models at once (--out-dir) is not on Windows yet");
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) {
+            throw std::runtime_error("cannot find this program's own file: " +
+                                     SystemMessage(GetLastError()));
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return fs::path(name);
+        }
+        name.resize(name.size() * 2);
+    }
 }
 
 long WorkerProcess::OwnId() {
@@ -164,7 +320,7 @@ std::optional<WorkerEnd> WorkerProcess::Ended() {
     return end_;
 }
 
-void WorkerProcess::Signal(int sig) const {
+void WorkerProcess::Signal(int sig) {
     if (!end_) {
         kill(static_cast<pid_t>(id_), sig);
     }

@@ -196,7 +196,10 @@ fs::path TextureResolver::ExpectedPath(const std::string& reference) const {
     if (image.is_relative()) {
         image = modelFolder_ / image;
     }
-    return image.lexically_normal();
+    // In the native separator: Boost's lexically_normal writes a Windows root
+    // as "C:/", and the reference had '/' put for '\\'.
+    fs::path normal = image.lexically_normal();
+    return normal.make_preferred();
 }
 
 std::vector<fs::path> TextureResolver::Places(const std::string& reference) const {
@@ -209,7 +212,8 @@ std::vector<fs::path> TextureResolver::Places(const std::string& reference) cons
             places.push_back(place);
         }
     };
-    add((modelFolder_ / expected.filename()).lexically_normal());
+    fs::path beside = (modelFolder_ / expected.filename()).lexically_normal();
+    add(beside.make_preferred());
     // The texture roots after the model's own folder, searched by file name.
     const std::vector<fs::path>& roots = files_.Roots();
     for (std::size_t i = 1; i < roots.size(); ++i) {

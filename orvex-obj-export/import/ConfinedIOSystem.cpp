@@ -41,8 +41,11 @@ bool SameComponent(const fs::path& one, const fs::path& other) {
 // missing folder, as weakly_canonical does, "missing/../link/file" would
 // keep "link" unresolved, and a link out of the roots would pass for a
 // folder below them.
+// Boost's canonical path of a Windows path starts "C:/" and goes on with
+// backslashes; the separators are made one.
 fs::path RealPath(const fs::path& path, boost::system::error_code& error) {
-    return fs::canonical(fs::absolute(path), error);
+    fs::path real = fs::canonical(fs::absolute(path), error);
+    return real.make_preferred();
 }
 
 // The path made absolute and tidied of ".", ".." and a trailing separator
@@ -57,7 +60,8 @@ fs::path LexicalPath(const fs::path& path) {
             lexical /= component;
         }
     }
-    return lexical;
+    // Boost's lexically_normal gives a Windows root as "C:/".
+    return lexical.make_preferred();
 }
 
 bool Below(const fs::path& path, const std::vector<fs::path>& roots) {
@@ -91,7 +95,7 @@ ConfinedIOSystem::ConfinedIOSystem(const fs::path& modelFile,
                                  : modelFolder);
     for (const fs::path& root : textureRoots) {
         boost::system::error_code error;
-        const fs::path real = fs::canonical(fs::absolute(root), error);
+        const fs::path real = RealPath(root, error);
         if (error || !fs::is_directory(real, error)) {
             throw ModelError("cannot read textures from " + Quoted(root) + " (--texture-root): " +
                              (error ? error.message() : std::string("it is not a folder")));

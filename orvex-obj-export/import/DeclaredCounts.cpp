@@ -3,13 +3,13 @@
 #include "base/ModelError.h"
 #include "base/PathText.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <fstream>
 #include <limits>
 #include <sstream>
 #include <vector>
@@ -254,7 +254,7 @@ void CheckDeclaredCounts(const std::string& utf8Path, CountedFormat format) {
     const boost::filesystem::path path = PathFromUtf8(utf8Path);
     boost::system::error_code error;
     const std::uintmax_t size = boost::filesystem::file_size(path, error);
-    boost::filesystem::ifstream in(path, std::ios::binary);
+    std::ifstream in(StreamPath(path), std::ios::binary);
     if (error || !in) {
         return;
     }

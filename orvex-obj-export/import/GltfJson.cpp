@@ -1,8 +1,8 @@
 #include "import/GltfJson.h"
-
-#include <boost/filesystem/fstream.hpp>
+#include "base/PathText.h"
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -23,7 +23,7 @@ std::uint32_t Uint32At(const std::string& bytes, std::size_t at) {
 
 // Whether the first byte that is no white space opens a JSON object.
 bool StartsLikeJson(const boost::filesystem::path& file) {
-    boost::filesystem::ifstream in(file, std::ios::binary);
+    std::ifstream in(StreamPath(file), std::ios::binary);
     for (int c = in.get(); c != EOF; c = in.get()) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
             return c == '{';
@@ -36,12 +36,12 @@ bool StartsLikeJson(const boost::filesystem::path& file) {
 
 GltfJson ReadGltfJson(const boost::filesystem::path& file) {
     GltfJson gltf;
-    boost::filesystem::ifstream in(file, std::ios::binary);
+    std::ifstream in(StreamPath(file), std::ios::binary);
     std::string header(20, '\0');
     if (!in.read(header.data(), static_cast<std::streamsize>(header.size())) ||
         header.compare(0, 4, "glTF") != 0 || Uint32At(header, 16) != jsonChunk) {
         if (StartsLikeJson(file)) {
-            boost::filesystem::ifstream whole(file, std::ios::binary);
+            std::ifstream whole(StreamPath(file), std::ios::binary);
             gltf.text.assign(std::istreambuf_iterator<char>(whole),
                              std::istreambuf_iterator<char>());
         }

@@ -5,12 +5,12 @@
 #include "base/Terminal.h"
 #include "import/GltfJson.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -173,7 +173,7 @@ void CheckGraphDepth(const std::string& utf8Path,
 }
 
 std::string FileText(const boost::filesystem::path& file) {
-    boost::filesystem::ifstream in(file, std::ios::binary);
+    std::ifstream in(StreamPath(file), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -154,6 +154,10 @@ void DescribeOptions(CLI::App& app, CommandLine& commandLine, std::optional<Axis
     app.set_help_flag("-h,--help", "show this help");
     // Unknown options and extra paths are reported by Parse, one at a time.
     app.allow_extras();
+    // CLI11 reads "/name" as the option "--name" on Windows unless told not
+    // to; a model at "/models/a.glb" (a path from the current drive's root)
+    // would be taken for an option. Options start with '-' everywhere.
+    app.allow_windows_style_options(false);
 
     app.add_option_function<std::string>(
            "INPUT",

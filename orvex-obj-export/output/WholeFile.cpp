@@ -6,11 +6,11 @@
 #include "FilePtr.h"
 #include "names/DerivedNames.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 namespace orvex_export {
@@ -31,7 +31,7 @@ std::string RandomHex() {
 }
 
 // The reason text can't be written through stream in full, or nothing.
-std::string WriteAll(fs::ofstream& stream, const std::string& text) {
+std::string WriteAll(std::ofstream& stream, const std::string& text) {
     if (!stream) {
         return "it can't be opened";
     }
@@ -57,7 +57,7 @@ void WriteWholeFile(const fs::path& target, const std::string& text, const std::
     // what the user means to write to: renaming a file over it would only
     // replace the link or the device's entry.
     if (status.type() == fs::fifo_file || status.type() == fs::character_file) {
-        fs::ofstream stream(target, std::ios::binary | std::ios::out);
+        std::ofstream stream(StreamPath(target), std::ios::binary | std::ios::out);
         const std::string reason = WriteAll(stream, text);
         if (!reason.empty()) {
             Refuse(target, what, reason);

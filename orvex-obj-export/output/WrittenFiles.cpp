@@ -4,10 +4,10 @@
 
 #include "names/DerivedNames.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 namespace orvex_export {
@@ -52,7 +52,7 @@ std::vector<fs::path> PartFiles(const fs::path& output, const OutputSnapshot& be
 std::vector<std::string> LinesStartingWith(const fs::path& file, const std::string& keyword,
                                            const std::vector<std::string>& stopAt) {
     std::vector<std::string> found;
-    fs::ifstream in(file, std::ios::binary);
+    std::ifstream in(StreamPath(file), std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') {
@@ -112,7 +112,9 @@ std::vector<WrittenFile> FilesWritten(const fs::path& output, bool perPart,
         }
         files.push_back(WrittenFile{"mtl", mtl, SizeOf(mtl)});
         for (const std::string& relative : MapPaths(mtl)) {
-            const fs::path image = mtl.parent_path() / PathFromUtf8(relative);
+            // The MTL file names it with '/'; listed, it has the native separator.
+            fs::path image = mtl.parent_path() / PathFromUtf8(relative);
+            image.make_preferred();
             if (before.Written(image)) {
                 images.insert(image);
                 if (textureFolder.empty()) {

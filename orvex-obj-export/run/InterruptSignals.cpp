@@ -21,8 +21,17 @@ static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a loc
 
 #if defined(_WIN32)
 BOOL WINAPI OnConsoleControl(DWORD event) {
-    // Not CTRL_CLOSE_EVENT: Windows ends the process as soon as the handler
-    // returns, before the run could clean up.
+    // The console is closing: Windows ends the process as soon as the
+    // handler returns, or a few seconds after it was called. The handler
+    // keeps its thread until then, and the run, told of an interrupt, ends
+    // as after Ctrl+C (removing what it had half written, 130) and exits
+    // the process itself in that time; a batch's workers end with it.
+    if (event == CTRL_CLOSE_EVENT) {
+        int expected = 0;
+        received.compare_exchange_strong(expected, SIGINT);
+        Sleep(INFINITE);
+        return TRUE;
+    }
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
         return FALSE;
     }

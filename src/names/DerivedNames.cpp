@@ -1,4 +1,5 @@
 #include "names/DerivedNames.h"
+#include "names/WindowsFileName.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,7 +74,7 @@ UTF16String SanitizeDerivedFileName(const UTF16String& name) {
 #if !defined(_WIN32)
     std::replace(text.begin(), text.end(), L'\\', L'_');
 #endif
-    return UTF16String(std::move(text));
+    return PlatformFileName(UTF16String(std::move(text)));
 }
 
 std::size_t FileNameStart(const UTF16String& path) {
@@ -209,10 +210,11 @@ UTF16String TextureFolderCandidate(const UTF16String& outputPath, int number) {
 }
 
 UTF16String NumberedImageName(const UTF16String& imageName, int number) {
+    const UTF16String safeName = PlatformFileName(imageName);
     if (number == 0) {
-        return imageName;
+        return safeName;
     }
-    const std::wstring& name = imageName.Str();
+    const std::wstring& name = safeName.Str();
     const std::size_t dot = name.rfind(L'.');
     const std::size_t stemLength = dot == std::wstring::npos || dot == 0 ? name.size() : dot;
     const UTF16String extension(name.substr(stemLength));

@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace orvex_fuzz {
@@ -108,6 +109,29 @@ void CheckPrintable(const std::string& line, std::vector<std::string>& problems)
     }
 }
 
+// The libraries an OBJ file names, opened by their path beside it:
+// tinyobjloader opens files by their narrow name, which Windows takes for ANSI
+// text.
+class FolderMaterialReader : public tinyobj::MaterialReader {
+public:
+    explicit FolderMaterialReader(fs::path folder) : folder_(std::move(folder)) {}
+
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* materialMap, std::string* warnings,
+                    std::string* errors) override {
+        std::ifstream in(folder_ / fs::u8path(name), std::ios::binary);
+        if (!in) {
+            *warnings += "no material library " + name + "\n";
+            return false;
+        }
+        tinyobj::LoadMtl(materialMap, materials, &in, warnings, errors);
+        return true;
+    }
+
+private:
+    fs::path folder_;
+};
+
 void CheckOutput(const fs::path& out, std::vector<std::string>& problems) {
     for (const auto& entry : fs::recursive_directory_iterator(out)) {
         if (!entry.is_regular_file()) {
@@ -119,12 +143,17 @@ void CheckOutput(const fs::path& out, std::vector<std::string>& problems) {
                                entry.path().string());
         }
         if (entry.path().extension() == ".obj") {
-            tinyobj::ObjReaderConfig config;
-            config.triangulate = false;
-            tinyobj::ObjReader reader;
-            if (!reader.ParseFromFile(entry.path().string(), config)) {
-                problems.push_back("tinyobjloader can't read " + entry.path().string() + ": " +
-                                   reader.Error());
+            tinyobj::attrib_t attrib;
+            std::vector<tinyobj::shape_t> shapes;
+            std::vector<tinyobj::material_t> materials;
+            std::string warnings;
+            std::string errors;
+            std::ifstream in(entry.path(), std::ios::binary);
+            FolderMaterialReader materialReader(entry.path().parent_path());
+            if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warnings, &errors, &in,
+                                  &materialReader, false)) {
+                problems.push_back("tinyobjloader can't read " + entry.path().u8string() + ": " +
+                                   errors);
             }
         }
         if (entry.path().extension() == ".mtl") {

@@ -20,6 +20,7 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <vector>
 
 namespace orvex_test {
 namespace {
@@ -378,7 +379,7 @@ TEST(PerPartExport, RepeatedAndNonAsciiNodeNamesGetFilesOfTheirOwn) {
     EXPECT_EQ(files.count("cubes_Cube2.obj"), 1u);
     EXPECT_EQ(files.count("cubes_Куб1.obj"), 1u);
     for (const std::string& file : files) {
-        EXPECT_EQ(ReadObj(temp.Path() / file).shapes.size(), 1u) << file;
+        EXPECT_EQ(ReadObj(temp.Path() / fs::u8path(file)).shapes.size(), 1u) << file;
     }
 }
 
@@ -412,18 +413,18 @@ TEST(ExportOutput, ProgressLinePerPartUnlessQuiet) {
 
 TEST(ExportOutput, NonAsciiOutputPathWithTextures) {
     TempDir temp;
-    const fs::path folder = temp.Path() / "Ausgabe-ä";
+    const fs::path folder = temp.Path() / fs::u8path("Ausgabe-ä");
     fs::create_directory(folder);
-    const std::string output = (folder / "Lastwagen-Ё.obj").string();
+    const std::string output = (folder / fs::u8path("Lastwagen-Ё.obj")).u8string();
     const ExportRun run =
         RunExport({TestModel("glTF/CesiumMilkTruck/CesiumMilkTruck.gltf"), output});
     ASSERT_EQ(run.status, 0) << run.err;
-    const ObjContent obj = ReadObj(output);
+    const ObjContent obj = ReadObj(fs::u8path(output));
     ASSERT_FALSE(obj.materials.empty());
     for (const tinyobj::material_t& material : obj.materials) {
         if (!material.diffuse_texname.empty()) {
             EXPECT_EQ(material.diffuse_texname, "Lastwagen-Ё/CesiumMilkTruck.png");
-            EXPECT_TRUE(fs::is_regular_file(folder / material.diffuse_texname));
+            EXPECT_TRUE(fs::is_regular_file(folder / fs::u8path(material.diffuse_texname)));
         }
     }
 }
@@ -453,7 +454,8 @@ TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
     gltf.replace(gltf.find(uri), uri.size(), "\"uri\": \"Cesium%20L%C3%B6go.png\"");
     WriteFile(temp.Path() / "box.gltf", gltf);
     fs::copy_file(source.parent_path() / "BoxTextured0.bin", temp.Path() / "BoxTextured0.bin");
-    fs::copy_file(source.parent_path() / "CesiumLogoFlat.png", temp.Path() / "Cesium Lögo.png");
+    fs::copy_file(source.parent_path() / "CesiumLogoFlat.png",
+                  temp.Path() / fs::u8path("Cesium Lögo.png"));
 
     const ExportRun run = RunExport({temp.File("box.gltf"), temp.File("out.obj")});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -462,7 +464,7 @@ TEST(ExportOutput, PercentEncodedGltfImageUriFindsItsImage) {
     const ObjContent obj = ReadObj(temp.Path() / "out.obj");
     ASSERT_EQ(obj.materials.size(), 1u);
     EXPECT_EQ(obj.materials[0].diffuse_texname, "out/Cesium Lögo.png");
-    EXPECT_TRUE(fs::is_regular_file(temp.Path() / obj.materials[0].diffuse_texname));
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() / fs::u8path(obj.materials[0].diffuse_texname)));
 }
 
 // spider.fbx names its images by the paths of the machine it was made on
@@ -510,6 +512,9 @@ class UnsearchableTexturePath : public ::testing::TestWithParam<UnsearchableText
 // A texture that can't be looked for is a missing texture: a warning, and
 // the export goes on.
 TEST_P(UnsearchableTexturePath, IsAWarningNotAFailure) {
+    if (std::string(GetParam().name) == "LinkLoop" && !SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     TempDir temp;
     WriteFile(temp.Path() / "box.obj",
               "mtllib box.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl wood\nf 1 2 3\n");
@@ -528,23 +533,29 @@ TEST_P(UnsearchableTexturePath, IsAWarningNotAFailure) {
     EXPECT_EQ(ReadObj(temp.Path() / "out.obj").shapes.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ExportOutput, UnsearchableTexturePath,
-    ::testing::Values(
+std::vector<UnsearchableTexture> UnsearchableTextures() {
+    return {
+#if !defined(_WIN32)
         // Searchable but not listable: the file is missing, and the search
-        // for another case of its name can't read the folder.
+        // for another case of its name can't read the folder. Windows
+        // folders have no mode bits.
         UnsearchableTexture{"FolderWithoutReadPermission",
                             [](const fs::path& folder) {
                                 fs::create_directory(folder / "inside");
                                 ASSERT_EQ(::chmod((folder / "inside").c_str(), 0311), 0);
                             }},
-        UnsearchableTexture{"LinkLoop",
-                            [](const fs::path& folder) {
-                                fs::create_directory_symlink("inside", folder / "inside");
-                            }}),
-    [](const ::testing::TestParamInfo<UnsearchableTexture>& info) {
-        return std::string(info.param.name);
-    });
+#endif
+            UnsearchableTexture{"LinkLoop", [](const fs::path& folder) {
+                                    fs::create_directory_symlink("inside", folder / "inside");
+                                }},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(ExportOutput, UnsearchableTexturePath,
+                         ::testing::ValuesIn(UnsearchableTextures()),
+                         [](const ::testing::TestParamInfo<UnsearchableTexture>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The files of the invalid/ folder, but malformed2.obj, which both assimp and
 // tinyobjloader read (see below).
@@ -608,6 +619,9 @@ TEST(InvalidModels, RecoverableFaultsAreExportedWithAWarning) {
 
 // The program itself, as a shell runs it: exit statuses reach the caller.
 TEST(Program, ExitStatusReachesTheShell) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "runs the program through a POSIX shell";
+#endif
     TempDir temp;
     const std::string program = std::string("\"") + ORVEX_OBJ_EXPORT_PROGRAM + "\"";
     const std::string quietOutput = " > \"" + temp.File("out.txt") + "\" 2>&1";

@@ -98,7 +98,7 @@ TEST_P(InputAmongTheWrittenFiles, IsRefusedAndKept) {
         arguments.insert(arguments.begin(), "--per-part");
     }
     std::string reason = param.reason;
-    reason.replace(reason.find("DIR/"), 4, temp.Path().string() + "/");
+    reason.replace(reason.find("DIR/"), 4, temp.File(""));
     EXPECT_THAT(FailureLine(RunExport(arguments), 3),
                 HasSubstr("cannot write '" + temp.File(param.output) + "'" + reason));
     EXPECT_EQ(ReadFile(model), before);
@@ -205,6 +205,10 @@ TEST(OffHeaderCounts, CountsTheFileCanHoldAreRead) {
 // exception describes it. The folder is read-only, and permissions count for
 // root too while FolderPermissionsEnforced lives.
 TEST(ExportFailure, OutputNotWritable) {
+#if defined(_WIN32)
+    GTEST_SKIP()
+        << "Windows folders have no mode bits, and the read-only attribute does not close one";
+#endif
     TempDir temp;
     const fs::path folder = temp.Path() / "read-only";
     fs::create_directory(folder);

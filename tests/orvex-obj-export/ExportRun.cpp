@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <sstream>
 
 #ifdef __linux__
@@ -90,19 +92,44 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+namespace {
+
+// tinyobjloader opens files by their narrow name, which on Windows is ANSI
+// text: the files are opened here by their path, and it reads the streams.
+class FolderMaterialReader : public tinyobj::MaterialReader {
+public:
+    explicit FolderMaterialReader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    bool operator()(const std::string& name, std::vector<tinyobj::material_t>* materials,
+                    std::map<std::string, int>* materialMap, std::string* warnings,
+                    std::string* errors) override {
+        std::ifstream in(folder_ / std::filesystem::u8path(name), std::ios::binary);
+        if (!in) {
+            *warnings += "no material library " + name + "\n";
+            return false;
+        }
+        tinyobj::LoadMtl(materialMap, materials, &in, warnings, errors);
+        return true;
+    }
+
+private:
+    std::filesystem::path folder_;
+};
+
+} // namespace
+
 ObjContent ReadObj(const std::filesystem::path& objFile) {
-    tinyobj::ObjReaderConfig config;
-    config.triangulate = false;
-    config.vertex_color = false;
-    tinyobj::ObjReader reader;
     ObjContent content;
-    const bool parsed = reader.ParseFromFile(objFile.string(), config);
-    EXPECT_TRUE(parsed) << objFile << ": " << reader.Error();
-    if (parsed) {
-        content.attrib = reader.GetAttrib();
-        content.shapes = reader.GetShapes();
-        content.materials = reader.GetMaterials();
-        content.warnings = reader.Warning();
+    std::ifstream in(objFile, std::ios::binary);
+    EXPECT_TRUE(in) << objFile << ": cannot open it";
+    FolderMaterialReader materials(objFile.parent_path());
+    std::string errors;
+    const bool parsed =
+        in && tinyobj::LoadObj(&content.attrib, &content.shapes, &content.materials,
+                               &content.warnings, &errors, &in, &materials, false, false);
+    EXPECT_TRUE(parsed) << objFile << ": " << errors;
+    if (!parsed) {
+        content = ObjContent();
     }
     return content;
 }

@@ -7,6 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+// clang-format off
+#include <windows.h>
+#include <tlhelp32.h>
+// clang-format on
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,11 +31,25 @@ using orvex_test::Ids;
 using orvex_test::ReadFile;
 
 // The threads the process runs now, where the system tells; -1 elsewhere.
-// Under Wine a Windows program opens Linux's /proc through its Z: drive,
-// and it reads as one thread whatever runs: Windows programs never count.
+// On Windows, a Toolhelp snapshot's threads of this process (its /proc, as
+// Wine shows Linux's through the Z: drive, reads as one thread whatever
+// runs).
 int RunningThreads() {
 #if defined(_WIN32)
-    return -1;
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return -1;
+    }
+    const DWORD process = GetCurrentProcessId();
+    int count = 0;
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        count += entry.th32OwnerProcessID == process ? 1 : 0;
+        entry.dwSize = sizeof entry;
+    }
+    CloseHandle(snapshot);
+    return count > 0 ? count : -1;
 #else
     std::ifstream status("/proc/self/status");
     std::string key;

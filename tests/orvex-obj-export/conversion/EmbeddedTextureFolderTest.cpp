@@ -167,6 +167,9 @@ TEST(EmbeddedTextureFolder, WriteFailureGivesTheRealReason) {
 // The images of the model being converted are the user's: other users of a
 // shared machine could otherwise read them in the temporary directory.
 TEST(EmbeddedTextureFolder, ExtractedImagesAreReadableByTheUserAlone) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows files have no mode bits; the user's temporary folder is private";
+#endif
     const auto texture = Compressed(pngStart + "data", "wood.png", "png");
     EmbeddedTextureFolder folder("model", maxImageBytes);
     const bfs::path file = Written(folder, *texture, 0);

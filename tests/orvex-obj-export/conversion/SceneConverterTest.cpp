@@ -631,11 +631,22 @@ TEST(SceneConverter, TexturePathsFromOtherMachinesAreFoundBesideTheModel) {
         Messages(shared.warnings),
         testing::Contains("texture 'missing.png' of material 'Brushed Steel' not found at '" +
                           temp.File("missing.png") + "'; the material is exported without it"));
+#if defined(_WIN32)
+    // There "D:\\art" is a folder of another drive, outside the model's
+    // folder: it is refused, and only the place beside the model is looked at.
+    EXPECT_THAT(
+        Messages(shared.warnings),
+        testing::Contains(HasSubstr("texture 'D:\\art\\gone.png' of material 'Brushed "
+                                    "Steel' not found at '" +
+                                    temp.File("gone.png") +
+                                    "'; not reading 'D:\\art\\gone.png': it lies outside")));
+#else
     EXPECT_THAT(Messages(shared.warnings),
                 testing::Contains("texture 'D:\\art\\gone.png' of material 'Brushed Steel' "
                                   "not found at '" +
                                   temp.File("D:/art/gone.png") + "' or '" + temp.File("gone.png") +
                                   "'; the material is exported without it"));
+#endif
 }
 
 // The model's folder is listed once for every lookup by letter case: each
@@ -661,7 +672,13 @@ TEST(SceneConverter, CaseVariantsOfManyReferencesAreFoundInOneListing) {
         found.push_back(Orvex::UTF8String(*texture->filePath).Str());
     }
     std::sort(found.begin(), found.end());
+#if defined(_WIN32)
+    // A Windows file system opens a name in any case: the reference's own
+    // spelling names the file.
+    EXPECT_EQ(found, (std::vector<std::string>{temp.File("Metal.PNG"), temp.File("WOOD.png")}));
+#else
     EXPECT_EQ(found, (std::vector<std::string>{temp.File("Wood.PNG"), temp.File("metal.png")}));
+#endif
     EXPECT_THAT(Messages(shared.warnings), testing::Contains(HasSubstr("texture 'gone.png'")));
 }
 

@@ -4,6 +4,7 @@
 
 #include "TempDir.h"
 #include "base/ModelError.h"
+#include "base/PathText.h"
 #include "import/RegularFileStream.h"
 
 #include <assimp/Importer.hpp>
@@ -40,7 +41,9 @@ protected:
 
     bfs::path Path(const std::string& relative) const {
         // Real, as Admitted gives: the temporary folder may lie behind a link.
-        return bfs::path((fs::canonical(temp.Path()) / relative).string());
+        // Built from the native text, in the native separator.
+        return bfs::path(
+            (fs::canonical(temp.Path()) / fs::u8path(relative)).make_preferred().native());
     }
 
     ConfinedIOSystem Files(std::vector<bfs::path> textureRoots = {}) {
@@ -52,7 +55,7 @@ protected:
         std::string refusal;
         const bfs::path real = files.Admitted(path, refusal);
         if (!real.empty()) {
-            return real.string();
+            return orvex_export::Utf8FromPath(real);
         }
         return refusal.empty() ? "missing" : "refused: " + refusal;
     }
@@ -71,8 +74,10 @@ TEST_F(ConfinedIOSystemTest, AdmitsOnlyFilesBelowTheRoots) {
                   "' (which leads to '" + Path("textures/stone.png").string() +
                   "'): it lies outside the model's folder '" + Path("models").string() +
                   "'; --texture-root DIR allows the files of another folder");
-    EXPECT_THAT(Verdict(modelOnly, "/etc/passwd"),
-                HasSubstr("refused: not reading '/etc/passwd': it lies outside"));
+    // On Windows "/etc/passwd" is on the current drive, and the message
+    // says which path that is.
+    EXPECT_THAT(Verdict(modelOnly, "/etc/passwd"), HasSubstr("refused: not reading '/etc/passwd'"));
+    EXPECT_THAT(Verdict(modelOnly, "/etc/passwd"), HasSubstr("it lies outside"));
     // A folder whose name starts as a root's does is not below it.
     fs::create_directories(temp.Path() / "models-old");
     WriteFile(temp.Path() / "models-old" / "a.png", "a");
@@ -136,6 +141,9 @@ TEST_F(ConfinedIOSystemTest, ReadShareCountsTheBytesReadThroughAssimpsStreams) {
 }
 
 TEST_F(ConfinedIOSystemTest, FollowsLinksToWhereTheyLead) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     fs::create_symlink(temp.Path() / "elsewhere" / "secret.txt",
                        temp.Path() / "models" / "secret.png");
     fs::create_symlink(temp.Path() / "elsewhere", temp.Path() / "models" / "linked");
@@ -153,6 +161,9 @@ TEST_F(ConfinedIOSystemTest, FollowsLinksToWhereTheyLead) {
 // opened /elsewhere/x through the link "linked" when ".." was taken
 // lexically.
 TEST_F(ConfinedIOSystemTest, DotDotAfterAMissingFolderHidesNoLink) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     fs::create_symlink(temp.Path() / "elsewhere", temp.Path() / "models" / "linked");
     ConfinedIOSystem files = Files();
     for (const char* path :
@@ -165,6 +176,9 @@ TEST_F(ConfinedIOSystemTest, DotDotAfterAMissingFolderHidesNoLink) {
 }
 
 TEST_F(ConfinedIOSystemTest, TheModelFileIsReadWhereverItsLinkLeads) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     WriteFile(temp.Path() / "elsewhere" / "real.obj", "v 0 0 0\n");
     fs::create_symlink(temp.Path() / "elsewhere" / "real.obj",
                        temp.Path() / "models" / "linked.obj");
@@ -176,6 +190,9 @@ TEST_F(ConfinedIOSystemTest, TheModelFileIsReadWhereverItsLinkLeads) {
 }
 
 TEST_F(ConfinedIOSystemTest, RefusesWhatIsNoRegularFile) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no FIFOs, /dev or /proc";
+#else
     ASSERT_EQ(mkfifo((temp.Path() / "models" / "pipe.mtl").c_str(), 0600), 0);
     const ConfinedIOSystem files = Files({"/dev", "/proc/self"});
     EXPECT_EQ(Verdict(files, Path("models/pipe.mtl")), "refused: not reading '" +
@@ -191,6 +208,7 @@ TEST_F(ConfinedIOSystemTest, RefusesWhatIsNoRegularFile) {
     EXPECT_EQ(opener.OpenAdmitted(status, refusal), nullptr);
     EXPECT_THAT(refusal, HasSubstr("it is not a regular file"));
     EXPECT_THAT(opener.FilesRead(), IsEmpty());
+#endif
 }
 
 TEST_F(ConfinedIOSystemTest, TextureRootMustBeAFolder) {
@@ -206,13 +224,15 @@ TEST_F(ConfinedIOSystemTest, TextureRootMustBeAFolder) {
 }
 
 TEST_F(ConfinedIOSystemTest, NonAsciiFolders) {
-    fs::create_directories(temp.Path() / "modèles");
-    fs::create_directories(temp.Path() / "Texturen-ä");
-    WriteFile(temp.Path() / "modèles" / "möbel.obj", "v 0 0 0\n");
-    WriteFile(temp.Path() / "Texturen-ä" / "holz.png", "holz");
+    fs::create_directories(temp.Path() / fs::u8path("modèles"));
+    fs::create_directories(temp.Path() / fs::u8path("Texturen-ä"));
+    WriteFile(temp.Path() / fs::u8path("modèles/möbel.obj"), "v 0 0 0\n");
+    WriteFile(temp.Path() / fs::u8path("Texturen-ä/holz.png"), "holz");
     const ConfinedIOSystem files(Path("modèles/möbel.obj"), {Path("Texturen-ä")});
-    EXPECT_EQ(Verdict(files, Path("modèles/möbel.obj")), Path("modèles/möbel.obj"));
-    EXPECT_EQ(Verdict(files, Path("modèles/../Texturen-ä/holz.png")), Path("Texturen-ä/holz.png"));
+    EXPECT_EQ(Verdict(files, Path("modèles/möbel.obj")),
+              orvex_export::Utf8FromPath(Path("modèles/möbel.obj")));
+    EXPECT_EQ(Verdict(files, Path("modèles/../Texturen-ä/holz.png")),
+              orvex_export::Utf8FromPath(Path("Texturen-ä/holz.png")));
     EXPECT_THAT(Verdict(files, Path("models/model.obj")), HasSubstr("refused"));
 }
 
@@ -275,6 +295,9 @@ TEST_F(ConfinedIOSystemTest, OutsidePathsAreRefusedByTheirTextBeforeAnyLookup) {
 // model named through a link to its folder reads its textures by that
 // link's path, which then resolves below the real folder.
 TEST_F(ConfinedIOSystemTest, RootsNamedThroughALinkAdmitTheirFiles) {
+    if (!SymlinksAvailable()) {
+        GTEST_SKIP() << "this system can't make symbolic links";
+    }
     fs::create_directory_symlink(temp.Path() / "models", temp.Path() / "alias");
     fs::create_directory_symlink(temp.Path() / "textures", temp.Path() / "stones");
     const ConfinedIOSystem files(Path("alias/model.obj"), {Path("stones")});

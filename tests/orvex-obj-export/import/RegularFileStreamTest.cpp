@@ -40,15 +40,22 @@ TEST(RegularFileStream, ReadsSeeksAndTellsItsSize) {
 // Opened by a path that an earlier check found to be a regular file, in
 // whose place something else was put since.
 TEST(RegularFileStream, FifoNeitherBlocksNorOpens) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no FIFOs";
+#else
     TempDir temp;
     const fs::path fifo = temp.Path() / "lib.mtl";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::string refusal;
     EXPECT_EQ(Opened(fifo, refusal), nullptr);
     EXPECT_EQ(refusal, "it is not a regular file");
+#endif
 }
 
 TEST(RegularFileStream, RefusesLinksDevicesFoldersAndProcEntries) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no /dev or /proc, and Wine makes no symbolic links";
+#endif
     TempDir temp;
     WriteFile(temp.Path() / "wood.png", "wood");
     fs::create_symlink(temp.Path() / "wood.png", temp.Path() / "link.png");

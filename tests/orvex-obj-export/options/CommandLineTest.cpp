@@ -8,9 +8,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstring>
 #include <functional>
 #include <locale>
+#include <string>
+#include <vector>
 
 namespace orvex_test {
 namespace {
@@ -83,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
     CommandLine, Parsing,
     ::testing::Values(
         ParseCase{"PathsOnly", {"a.gltf", "b.obj"}, [](CommandLine&) {}},
+        // On Windows, CLI11 would otherwise take "/q" for -q.
+        ParseCase{"PathsFromTheRootAreNoWindowsStyleOptions",
+                  {"/q", "/models/b.obj"},
+                  [](CommandLine& c) {
+                      c.input = "/q";
+                      c.output = "/models/b.obj";
+                  }},
         ParseCase{"FlagsBeforeBetweenAndAfterThePaths",
                   {"--per-part", "a.gltf", "-q", "b.obj", "--timeout", "2.5"},
                   [](CommandLine& c) {
@@ -519,9 +530,21 @@ TEST(CommandLine, HelpListsEveryOptionAndTheExitStatuses) {
 TEST(CommandLine, Version) {
     const ExportRun version = RunExport({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_THAT(version.out, MatchesRegex("orvex-obj-export [0-9.]+\n"
-                                          "orvex_obj_consumer [0-9.]+\n"
-                                          "assimp [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+    // Checked without a regular expression: GoogleTest's on Windows have no
+    // brackets, POSIX ones no \\d.
+    const auto isVersion = [](const std::string& text) {
+        return std::count(text.begin(), text.end(), '.') == 2 && text.front() != '.' &&
+               text.back() != '.' && text.find("..") == std::string::npos &&
+               text.find_first_not_of("0123456789.") == std::string::npos;
+    };
+    const std::vector<std::string> lines = Lines(version.out);
+    ASSERT_EQ(lines.size(), 3u) << version.out;
+    ASSERT_EQ(version.out.back(), '\n');
+    const char* names[] = {"orvex-obj-export ", "orvex_obj_consumer ", "assimp "};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_THAT(lines[i], StartsWith(names[i]));
+        EXPECT_TRUE(isVersion(lines[i].substr(std::strlen(names[i])))) << lines[i];
+    }
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST(ExportReport, PartFilesOfAnUpperCaseOutputAreListed) {
     const json report = ReadReport(temp.Path() / "report.json");
     std::set<fs::path> listed;
     for (const json& file : report["files"]) {
-        listed.insert(file["path"].get<std::string>());
+        listed.insert(fs::u8path(file["path"].get<std::string>()));
     }
     EXPECT_EQ(listed, FilesBelow(outFolder));
     EXPECT_EQ(listed.size(), 8u);
@@ -193,6 +193,9 @@ TEST(ExportReport, NonAsciiPathsSurviveEveryStep) {
 // A path that is no UTF-8 can't stop the report: the bytes that are none
 // become U+FFFD.
 TEST(ExportReport, PathsThatAreNoUtf8AreReplacedNotThrown) {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows file names are UTF-16: a byte such as 0xFF is a character there";
+#endif
     TempDir temp;
     const fs::path model = temp.Path() / "cube-\xFF.ply";
     fs::copy_file(TestModel("PLY/cube.ply"), model);
@@ -263,6 +266,11 @@ TEST_P(FailedRunReport, GivesTheStatusAndTheReason) {
     std::string model = TestModel("PLY/cube.ply");
     std::string output = temp.File("cube.obj");
     const std::string name = failed.name;
+#if defined(_WIN32)
+    if (name == "ReadOnlyOutputFolder") {
+        GTEST_SKIP() << "Windows folders have no mode bits";
+    }
+#endif
     std::vector<std::string> limit;
     ExportRun run;
     if (name == "UnreadableModel") {
