@@ -134,7 +134,7 @@ private:
     // The records file as models end, so that a batch killed outright
     // leaves every finished model's record; replaced whole, in the models'
     // order, once the batch ends.
-    fs::ofstream live_;
+    std::ofstream live_;
     std::size_t ended_ = 0;
     std::size_t failed_ = 0;
     std::size_t skipped_ = 0;
@@ -329,7 +329,7 @@ void Batch::OpenLiveRecords() {
         (fs::exists(status) && !fs::is_regular_file(status))) {
         return;
     }
-    live_.open(path, std::ios::binary | std::ios::trunc);
+    live_.open(StreamPath(path), std::ios::binary | std::ios::trunc);
 }
 
 void Batch::AppendRecord(const Model& model) {

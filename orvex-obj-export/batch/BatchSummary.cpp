@@ -8,8 +8,8 @@
 #include "output/WholeFile.h"
 #include "report/ExportReport.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -40,7 +40,7 @@ std::optional<std::string> WholeText(const fs::path& path) {
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestFile || error) {
         return std::nullopt;
     }
-    fs::ifstream file(path, std::ios::binary);
+    std::ifstream file(StreamPath(path), std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) {
         return std::nullopt;

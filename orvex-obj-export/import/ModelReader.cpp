@@ -22,9 +22,9 @@
 #include <assimp/scene.h>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/thread/thread.hpp>
+#include <fstream>
 
 #include <algorithm>
 #include <atomic>
@@ -259,7 +259,7 @@ Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer, const std::
 // reading, when asked only whether they can read the file, too: a 400-byte
 // file asked for 1.9 GB. Refused when either is past the file's end.
 void CheckGlbLengths(const std::string& utf8Path) {
-    boost::filesystem::ifstream in(PathFromUtf8(utf8Path), std::ios::binary);
+    std::ifstream in(StreamPath(PathFromUtf8(utf8Path)), std::ios::binary);
     unsigned char header[20] = {};
     if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) ||
         std::memcmp(header, "glTF", 4) != 0) {

@@ -3,8 +3,8 @@
 #include "base/PathText.h"
 #include "report/FileChecksum.h"
 
-#include <boost/filesystem/fstream.hpp>
 #include <boost/filesystem/operations.hpp>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include <iterator>
@@ -24,7 +24,7 @@ std::optional<json> ReportIn(const fs::path& path) {
     if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > largestReport || error) {
         return std::nullopt;
     }
-    fs::ifstream file(path, std::ios::binary);
+    std::ifstream file(StreamPath(path), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)),
                            std::istreambuf_iterator<char>());
     if (file.bad()) {

@@ -1,6 +1,7 @@
 #include "report/FileChecksum.h"
 
-#include <boost/filesystem/fstream.hpp>
+#include "base/PathText.h"
+
 #include <boost/filesystem/operations.hpp>
 
 #if defined(ORVEX_HAVE_ZLIB)
@@ -9,6 +10,7 @@
 #include <boost/crc.hpp>
 #endif
 
+#include <fstream>
 #include <vector>
 
 namespace orvex_export {
@@ -18,7 +20,7 @@ std::optional<std::uint32_t> FileChecksum(const boost::filesystem::path& path) {
     if (!boost::filesystem::is_regular_file(path, error)) {
         return std::nullopt;
     }
-    boost::filesystem::ifstream in(path, std::ios::binary);
+    std::ifstream in(StreamPath(path), std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
