@@ -7,7 +7,7 @@
 #   lib/       the import libraries, the in-memory scene, and the CMake
 #              packages orvex_obj_consumer and orvex_api
 #   include/   the headers of the plug-in and of the host API
-#   LICENSE, README.md
+#   LICENSE, README.md, SECURITY.md, docs/ and orvex-obj-export/README.md
 #
 # Every install component goes into the one archive.
 set(CPACK_PACKAGE_NAME orvex_obj_consumer)
@@ -23,3 +23,9 @@ include(CPack)
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
     DESTINATION . COMPONENT plugin_runtime)
+# The guides the top README links to, under the names it gives them.
+install(FILES ${PROJECT_SOURCE_DIR}/SECURITY.md DESTINATION . COMPONENT plugin_runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/windows.md ${PROJECT_SOURCE_DIR}/docs/using-the-plug-in.md
+    DESTINATION docs COMPONENT plugin_runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/orvex-obj-export/README.md
+    DESTINATION orvex-obj-export COMPONENT plugin_runtime)

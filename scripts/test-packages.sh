@@ -3,7 +3,7 @@
 # (build/release by default) and uses them as a distribution and its users
 # would:
 #   1. cpack makes the five packages; their dependencies are checked, and
-#      lintian finds no error and no warning beyond the few README lists;
+#      lintian finds no error and no warning beyond the few docs/using-the-plug-in.md lists;
 #   2. apt-get installs them; /usr/bin/orvex-obj-export converts a textured
 #      model, and the example host builds against them with CMake and with
 #      pkg-config alone, exports a quad, and the build's orvex_quad_check
@@ -29,7 +29,7 @@ api_packages=(liborvex-api0 liborvex-api-dev)
 # Names of earlier versions of these packages, which held the same files.
 old_packages=(orvex-obj-consumer orvex-obj-consumer-dev)
 # Tags that lintian may report as warnings or errors, each for a reason that
-# README's list gives. None is needed now.
+# docs/using-the-plug-in.md's list gives. None is needed now.
 allowed_tags=()
 jobs=$(nproc)
 if [ "$jobs" -gt 6 ]; then
@@ -138,7 +138,7 @@ run_lintian() {
     lintian --fail-on error,warning "${suppress[@]}" --tag-display-limit 0 "$@" \
         >"$work/lintian.log" 2>&1 || {
         cat "$work/lintian.log" >&2
-        fail "lintian reports errors or warnings beyond README's list"
+        fail "lintian reports errors or warnings beyond the list in docs/using-the-plug-in.md"
     }
 }
 install_debs() {

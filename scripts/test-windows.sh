@@ -168,7 +168,7 @@ echo "== The MSVC branches, compiled by clang for x86_64-pc-windows-msvc"
 # UCRT form; the __GNUC__ macros only let those headers take their GCC
 # branches, which our code never tests. Once as clang has it, with
 # __int128, and once without, as MSVC is. What it proves and what not:
-# README, Windows.
+# docs/windows.md.
 gcc_include=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include
 msvc_flags=(
     --target=x86_64-pc-windows-msvc -std=c++17 -fms-compatibility-version=19.30
@@ -242,7 +242,7 @@ for entry in bin/orvex-obj-export.exe bin/liborvex_obj_consumer.dll bin/liborvex
     lib/liborvex_obj_consumer.dll.a lib/liborvex_api.dll.a \
     lib/cmake/orvex_obj_consumer/orvex_obj_consumerConfig.cmake \
     lib/cmake/orvex_api/orvex_apiConfig.cmake include/orvex_obj_consumer/OBJConsumer.h \
-    LICENSE README.md; do
+    LICENSE README.md SECURITY.md docs/windows.md orvex-obj-export/README.md; do
     if [ ! -e "$root/$entry" ]; then
         echo "test-windows: the package has no $entry" >&2
         exit 1

@@ -15,7 +15,7 @@
 namespace orvex_export {
 
 namespace fs = boost::filesystem;
-// Fields in the order README lists them, the format first.
+// Fields in the order orvex-obj-export/README.md lists them, the format first.
 using json = nlohmann::ordered_json;
 
 namespace {
