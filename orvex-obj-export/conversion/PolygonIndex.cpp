@@ -69,11 +69,12 @@ unsigned WrittenKeys(const VertexValues& values, unsigned vertex, std::uint64_t*
     // The plug-in scales 2-D texture vertices by the texture's size, which
     // the program's textures leave unspecified, with a scale of one: u and v
     // are written as they are.
-    if (const aiVector3D* uvs = values.TextureCoordinates()) {
-        keys[count++] = PrintedNumberKey(uvs[vertex].x);
-        keys[count++] = PrintedNumberKey(uvs[vertex].y);
+    if (values.HasTextureCoordinates()) {
+        const float* uv = values.TextureCoordinate(vertex);
+        keys[count++] = PrintedNumberKey(uv[0]);
+        keys[count++] = PrintedNumberKey(uv[1]);
         if (values.TextureDimension() == 3) {
-            keys[count++] = PrintedNumberKey(uvs[vertex].z);
+            keys[count++] = PrintedNumberKey(uv[2]);
         }
     }
     return count;
@@ -177,23 +178,24 @@ std::size_t Remap(std::vector<unsigned>& number, std::size_t count,
 // values are numbered first, in place; then only the first vertex of each
 // such class has its written keys made and numbered.
 std::size_t NumberAlike(const VertexValues& values, std::vector<unsigned>& number) {
-    const aiMesh& mesh = values.Mesh();
-    std::vector<meshopt_Stream> streams{{mesh.mVertices, sizeof(aiVector3D), sizeof(aiVector3D)}};
+    const VertexValues::Arrays& model = values.Model();
+    constexpr std::size_t point = 3 * sizeof(float);
+    std::vector<meshopt_Stream> streams{{model.positions, point, point}};
     if (values.HasNormals()) {
-        streams.push_back({mesh.mNormals, sizeof(aiVector3D), sizeof(aiVector3D)});
+        streams.push_back({model.normals, point, point});
     }
-    if (values.TextureCoordinates() != nullptr) {
-        const std::size_t size =
-            values.TextureDimension() == 3 ? sizeof(aiVector3D) : 2 * sizeof(ai_real);
-        streams.push_back({values.TextureCoordinates(), size, sizeof(aiVector3D)});
+    if (values.HasTextureCoordinates()) {
+        streams.push_back({model.textureCoordinates, model.textureDimension * sizeof(float),
+                           model.textureStride * sizeof(float)});
     }
-    const std::size_t bitClasses = Remap(number, mesh.mNumVertices, streams);
+    const std::size_t vertexCount = values.VertexCount();
+    const std::size_t bitClasses = Remap(number, vertexCount, streams);
     if (bitClasses == 0) {
         return 0;
     }
 
     std::vector<unsigned> firstOfClass(bitClasses, unused);
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    for (unsigned v = 0; v < vertexCount; ++v) {
         if (firstOfClass[number[v]] == unused) {
             firstOfClass[number[v]] = v;
         }
@@ -225,12 +227,32 @@ std::size_t NumberAlike(const VertexValues& values, std::vector<unsigned>& numbe
 
 } // namespace
 
-PolygonIndex PolygonIndex::Of(const VertexValues& values) {
-    static_assert(sizeof(aiVector3D) == 3 * sizeof(ai_real), "aiVector3D holds no padding");
-    const aiMesh& mesh = values.Mesh();
+PolygonIndex PolygonIndex::Of(const VertexValues& values, const aiMesh& mesh) {
     PolygonIndex index;
-    const std::uint32_t vertexCount = mesh.mNumVertices;
     const std::vector<unsigned char> used = UsedVertices(mesh, index.meshFace_, index.faceCount_);
+    return Numbered(values, used, std::move(index));
+}
+
+PolygonIndex PolygonIndex::Of(const VertexValues& values, const std::uint32_t* corners,
+                              std::size_t cornerCount, std::uint32_t faceCount) {
+    PolygonIndex index;
+    index.faceCount_ = faceCount;
+    const std::size_t vertexCount = values.VertexCount();
+    std::vector<unsigned char> used(vertexCount, 0);
+    for (std::size_t c = 0; c < cornerCount; ++c) {
+        if (corners[c] >= vertexCount) {
+            throw std::out_of_range("corner " + std::to_string(c) + " names vertex " +
+                                    std::to_string(corners[c]) + " of " +
+                                    std::to_string(vertexCount));
+        }
+        used[corners[c]] = 1;
+    }
+    return Numbered(values, used, std::move(index));
+}
+
+PolygonIndex PolygonIndex::Numbered(const VertexValues& values,
+                                    const std::vector<unsigned char>& used, PolygonIndex index) {
+    const auto vertexCount = static_cast<std::uint32_t>(values.VertexCount());
     std::uint32_t usedCount = 0;
     for (unsigned char isUsed : used) {
         usedCount += isUsed;

@@ -50,7 +50,7 @@ aiVector3D* Copy(const std::vector<aiVector3D>& values) {
 // The mesh's vertices as written under no transform, its first channel's
 // texture coordinates with them.
 PolygonIndex IndexOf(const aiMesh& mesh) {
-    return PolygonIndex::Of(orvex_export::VertexValues(mesh, aiMatrix4x4t<double>(), 0));
+    return PolygonIndex::Of(orvex_export::VertexValues(mesh, aiMatrix4x4t<double>(), 0), mesh);
 }
 
 std::vector<std::uint32_t> SourceVertices(const PolygonIndex& index) {
@@ -255,7 +255,8 @@ TEST(PolygonIndex, RepeatsFarIntoALongMeshAreFound) {
 
     aiMatrix4x4t<double> tiny;
     aiMatrix4x4t<double>::Scaling(aiVector3t<double>(1e-10), tiny);
-    const PolygonIndex collapsed = PolygonIndex::Of(orvex_export::VertexValues(*distinct, tiny, 0));
+    const PolygonIndex collapsed =
+        PolygonIndex::Of(orvex_export::VertexValues(*distinct, tiny, 0), *distinct);
     EXPECT_EQ(collapsed.VertexCount(), 1u);
     EXPECT_EQ(collapsed.GroupVertex(2998), 0u);
 }
