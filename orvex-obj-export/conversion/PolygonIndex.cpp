@@ -144,11 +144,12 @@ bool HoldsRepeat(std::vector<std::uint64_t>::iterator begin,
 }
 
 // Whether no two hashes are the same, by a sort: one pass spreads them into
-// buckets by their top bits, a few hashes to a bucket, and each bucket is
-// sorted on its own.
+// buckets by their top bits, a few hashes to a bucket (a few dozen past a
+// million: at most 2^16 buckets, whose write positions stay in the cache),
+// and each bucket is sorted on its own.
 bool AllHashesDistinct(const std::vector<std::uint64_t>& hashes) {
     unsigned bucketBits = 1;
-    while (bucketBits < 20 && (std::size_t(1) << (bucketBits + 2)) < hashes.size()) {
+    while (bucketBits < 16 && (std::size_t(1) << (bucketBits + 2)) < hashes.size()) {
         ++bucketBits;
     }
     const unsigned shift = 64 - bucketBits;
