@@ -4,12 +4,22 @@
 
 #include <assimp/matrix3x3.h>
 #include <assimp/matrix4x4.h>
+#include <assimp/types.h>
 
 #include <cstddef>
 
 struct aiMesh;
 
 namespace orvex_export {
+
+namespace vertex_values {
+
+// coefficient * value, 0 for a coefficient of 0 whatever the value.
+inline double Term(double coefficient, double value) {
+    return coefficient == 0.0 ? 0.0 : coefficient * value;
+}
+
+} // namespace vertex_values
 
 // The values of one instance of a mesh as its polygon mesh hands them to the
 // plug-in, by the mesh's own vertex numbers: the vertex numbering
@@ -70,5 +80,33 @@ private:
     bool mirrored_;
     bool hasNormals_;
 };
+
+// Defined here so that the numbering and the polygon meshes inline them.
+inline Orvex::MeshPoint3D VertexValues::Position(std::size_t vertex) const {
+    using vertex_values::Term;
+    // transform * (x, y, z), leaving out the terms of zero coefficients: 0 *
+    // inf is NaN, and would spread one infinite coordinate into the others.
+    // Through the transform even when it is the identity, which turns -0
+    // into 0 as it always has.
+    const float* p = arrays_.positions + vertex * 3;
+    const double x = p[0];
+    const double y = p[1];
+    const double z = p[2];
+    const aiMatrix4x4t<double>& m = transform_;
+    return {Term(m.a1, x) + Term(m.a2, y) + Term(m.a3, z) + m.a4,
+            Term(m.b1, x) + Term(m.b2, y) + Term(m.b3, z) + m.b4,
+            Term(m.c1, x) + Term(m.c2, y) + Term(m.c3, z) + m.c4};
+}
+
+inline Orvex::MeshPoint3D VertexValues::Normal(std::size_t vertex) const {
+    const float* normal = arrays_.normals + vertex * 3;
+    aiVector3t<double> direction(normal[0], normal[1], normal[2]);
+    // Unchanged by an identity transform: the model's own values.
+    if (!identity_) {
+        direction = normalTransform_ * direction;
+        direction.NormalizeSafe();
+    }
+    return {direction.x, direction.y, direction.z};
+}
 
 } // namespace orvex_export
