@@ -8,12 +8,13 @@
 namespace orvex_export {
 
 AssimpPolygonMesh::AssimpPolygonMesh(Orvex::UTF8String id, Orvex::UTF16String name,
-                                     Orvex::IdSet renderStyleIds, const VertexValues& values,
+                                     Orvex::IdSet renderStyleIds, const aiMesh& mesh,
+                                     const VertexValues& values,
                                      std::shared_ptr<const PolygonIndex> index)
     : id_(std::move(id)), name_(std::move(name)), renderStyleIds_(std::move(renderStyleIds)),
-      values_(values), index_(std::move(index)) {
-    if (values_.TextureCoordinates() != nullptr) {
-        textureSet_.emplace(values_.TextureCoordinates(), values_.TextureDimension(), *index_);
+      mesh_(mesh), values_(values), index_(std::move(index)) {
+    if (values_.HasTextureCoordinates()) {
+        textureSet_.emplace(values_, *index_);
     }
     facet_.SetStreams(values_.HasNormals(), textureSet_.has_value());
 }
@@ -47,7 +48,7 @@ int AssimpPolygonMesh::Facet(std::uint32_t index, const Orvex::IMeshFacet*& face
     if (index >= index_->FaceCount()) {
         return 0;
     }
-    const aiFace& face = values_.Mesh().mFaces[index_->MeshFace(index)];
+    const aiFace& face = mesh_.mFaces[index_->MeshFace(index)];
     const bool mirrored = values_.Mirrored();
     const std::uint32_t cornerCount = face.mNumIndices;
     if (index_->KeepsNumbers() && !mirrored) {

@@ -2,12 +2,14 @@
 
 #include "IPolygonMesh.h"
 #include "conversion/AssimpMeshFacet.h"
-#include "conversion/AssimpTextureCoordinateSet.h"
+#include "conversion/GroupTextureCoordinateSet.h"
 #include "conversion/VertexValues.h"
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+struct aiMesh;
 
 namespace orvex_export {
 
@@ -17,7 +19,8 @@ class PolygonIndex;
 // mesh in place, through its PolygonIndex, with the node's transform applied
 // value by value as the consumer asks for them (VertexValues). The mesh and
 // the index must outlive it; the index must have been made of the same
-// values, and may serve every instance with the same transform.
+// values, and may serve every instance with the same transform; the values
+// must be the mesh's.
 //
 // A mirroring transform reverses each facet's corners, so faces keep facing
 // out. Facets have no styles of their own: the mesh's render style is its
@@ -25,7 +28,8 @@ class PolygonIndex;
 class AssimpPolygonMesh : public Orvex::IPolygonMesh {
 public:
     AssimpPolygonMesh(Orvex::UTF8String id, Orvex::UTF16String name, Orvex::IdSet renderStyleIds,
-                      const VertexValues& values, std::shared_ptr<const PolygonIndex> index);
+                      const aiMesh& mesh, const VertexValues& values,
+                      std::shared_ptr<const PolygonIndex> index);
     // The facet view may point into the mesh's own corner buffer.
     AssimpPolygonMesh(const AssimpPolygonMesh&) = delete;
     AssimpPolygonMesh& operator=(const AssimpPolygonMesh&) = delete;
@@ -54,9 +58,10 @@ private:
     Orvex::UTF8String id_;
     Orvex::UTF16String name_;
     Orvex::IdSet renderStyleIds_;
+    const aiMesh& mesh_;
     VertexValues values_;
     std::shared_ptr<const PolygonIndex> index_;
-    std::optional<AssimpTextureCoordinateSet> textureSet_;
+    std::optional<GroupTextureCoordinateSet> textureSet_;
     mutable AssimpMeshFacet facet_;
     // The corners of the facet last asked for, where they can't be read in
     // place: renumbered, or reversed by a mirror.

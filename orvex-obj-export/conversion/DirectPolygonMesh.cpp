@@ -1,71 +1,36 @@
 #include "conversion/DirectPolygonMesh.h"
 
+#include "conversion/PolygonIndex.h"
 #include "import/DirectMesh.h"
-
-#include <assimp/types.h>
 
 namespace orvex_export {
 
-namespace {
-
-using Matrix = aiMatrix4x4t<double>;
-
-double Term(double coefficient, double value) {
-    return coefficient == 0.0 ? 0.0 : coefficient * value;
-}
-
-// As AssimpPolygonMesh transforms: the terms of zero coefficients left out,
-// so that one infinite coordinate doesn't spread NaN into the others.
-Orvex::MeshPoint3D Transformed(const Matrix& m, const float* p) {
-    const double x = p[0];
-    const double y = p[1];
-    const double z = p[2];
-    return {Term(m.a1, x) + Term(m.a2, y) + Term(m.a3, z) + m.a4,
-            Term(m.b1, x) + Term(m.b2, y) + Term(m.b3, z) + m.b4,
-            Term(m.c1, x) + Term(m.c2, y) + Term(m.c3, z) + m.c4};
-}
-
-} // namespace
-
 DirectPolygonMesh::DirectPolygonMesh(Orvex::UTF8String id, Orvex::UTF16String name,
                                      Orvex::IdSet renderStyleIds, const DirectMesh& mesh,
-                                     DirectMeshIndex index, const Matrix& transform)
+                                     const VertexValues& values,
+                                     std::shared_ptr<const PolygonIndex> index)
     : id_(std::move(id)), name_(std::move(name)), renderStyleIds_(std::move(renderStyleIds)),
-      mesh_(mesh), index_(std::move(index)), transform_(transform), normalTransform_(transform),
-      identity_(transform == Matrix()) {
-    const double determinant = normalTransform_.Determinant();
-    mirrored_ = determinant < 0.0;
-    hasNormals_ = !mesh.normals.empty() && determinant != 0.0;
-    if (hasNormals_) {
-        normalTransform_.Inverse().Transpose();
+      mesh_(mesh), values_(values), index_(std::move(index)) {
+    if (values_.HasTextureCoordinates()) {
+        textureSet_.emplace(values_, *index_);
     }
-    if (!mesh.textureCoordinates.empty()) {
-        textureSet_.emplace(mesh.textureCoordinates.data(), index_);
-    }
-    facet_.SetStreams(hasNormals_, textureSet_.has_value());
+    facet_.SetStreams(values_.HasNormals(), textureSet_.has_value());
 }
 
 std::uint32_t DirectPolygonMesh::VertexCount() const {
-    return index_.VertexCount();
+    return index_->VertexCount();
 }
 
 Orvex::MeshPoint3D DirectPolygonMesh::Vertex(std::uint32_t index) const {
-    return Transformed(transform_,
-                       mesh_.positions.data() + std::size_t{index_.SourceVertex(index)} * 3);
+    return values_.Position(index_->SourceVertex(index));
 }
 
 std::uint32_t DirectPolygonMesh::NormalCount() const {
-    return hasNormals_ ? index_.VertexCount() : 0;
+    return values_.HasNormals() ? index_->VertexCount() : 0;
 }
 
 Orvex::MeshPoint3D DirectPolygonMesh::Normal(std::uint32_t index) const {
-    const float* normal = mesh_.normals.data() + std::size_t{index_.SourceVertex(index)} * 3;
-    aiVector3t<double> direction(normal[0], normal[1], normal[2]);
-    if (!identity_) {
-        direction = normalTransform_ * direction;
-        direction.NormalizeSafe();
-    }
-    return {direction.x, direction.y, direction.z};
+    return values_.Normal(index_->SourceVertex(index));
 }
 
 const Orvex::IMeshTextureCoordinateSet*
@@ -74,23 +39,25 @@ DirectPolygonMesh::TextureCoordinateSet(std::uint32_t index) const {
 }
 
 std::uint32_t DirectPolygonMesh::FacetCount() const {
-    return mesh_.FaceCount();
+    return index_->FaceCount();
 }
 
 int DirectPolygonMesh::Facet(std::uint32_t index, const Orvex::IMeshFacet*& facet) const {
-    if (index >= mesh_.FaceCount()) {
+    if (index >= index_->FaceCount()) {
         return 0;
     }
+    // Every face of a DirectMesh is kept: the index's faces are the mesh's.
     const std::uint32_t* corners = mesh_.corners.data() + mesh_.FaceStart(index);
     const std::uint32_t cornerCount = mesh_.FaceCornerCount(index);
-    if (index_.KeepsNumbers() && !mirrored_) {
+    const bool mirrored = values_.Mirrored();
+    if (index_->KeepsNumbers() && !mirrored) {
         // Vertex numbers stay below 2^31, so the corners read as int.
         facet_.Set(reinterpret_cast<const int*>(corners), cornerCount);
     } else {
         corners_.resize(cornerCount);
         for (std::uint32_t c = 0; c < cornerCount; ++c) {
-            const std::uint32_t corner = corners[mirrored_ ? cornerCount - 1 - c : c];
-            corners_[c] = static_cast<int>(index_.GroupVertex(corner));
+            const std::uint32_t corner = corners[mirrored ? cornerCount - 1 - c : c];
+            corners_[c] = static_cast<int>(index_->GroupVertex(corner));
         }
         facet_.Set(corners_.data(), cornerCount);
     }

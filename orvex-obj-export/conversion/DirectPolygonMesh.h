@@ -2,28 +2,29 @@
 
 #include "IPolygonMesh.h"
 #include "conversion/AssimpMeshFacet.h"
-#include "conversion/DirectMeshIndex.h"
-#include "conversion/DirectTextureCoordinateSet.h"
+#include "conversion/GroupTextureCoordinateSet.h"
+#include "conversion/VertexValues.h"
 
-#include <assimp/matrix3x3.h>
-#include <assimp/matrix4x4.h>
-
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace orvex_export {
 
+class PolygonIndex;
 struct DirectMesh;
 
 // A DirectMesh as the scene's polygon mesh, giving the consumer the values
-// AssimpPolygonMesh gives for the mesh assimp would have made: the same
-// transform of positions and normals, value by value, the same mirroring of
-// corners, the same numbering. The mesh must outlive it.
+// AssimpPolygonMesh gives for the mesh assimp would have made, through the
+// same VertexValues and PolygonIndex: the same transform of positions and
+// normals, the same mirroring of corners, the same numbering. It differs
+// only in reading the faces from the flat arrays. The mesh and the index
+// must outlive it; the values must be the mesh's, the index made of them.
 class DirectPolygonMesh : public Orvex::IPolygonMesh {
 public:
     DirectPolygonMesh(Orvex::UTF8String id, Orvex::UTF16String name, Orvex::IdSet renderStyleIds,
-                      const DirectMesh& mesh, DirectMeshIndex index,
-                      const aiMatrix4x4t<double>& transform);
+                      const DirectMesh& mesh, const VertexValues& values,
+                      std::shared_ptr<const PolygonIndex> index);
     DirectPolygonMesh(const DirectPolygonMesh&) = delete;
     DirectPolygonMesh& operator=(const DirectPolygonMesh&) = delete;
 
@@ -52,13 +53,9 @@ private:
     Orvex::UTF16String name_;
     Orvex::IdSet renderStyleIds_;
     const DirectMesh& mesh_;
-    DirectMeshIndex index_;
-    aiMatrix4x4t<double> transform_;
-    aiMatrix3x3t<double> normalTransform_;
-    bool identity_;
-    bool mirrored_;
-    bool hasNormals_;
-    std::optional<DirectTextureCoordinateSet> textureSet_;
+    VertexValues values_;
+    std::shared_ptr<const PolygonIndex> index_;
+    std::optional<GroupTextureCoordinateSet> textureSet_;
     mutable AssimpMeshFacet facet_;
     mutable std::vector<int> corners_;
 };

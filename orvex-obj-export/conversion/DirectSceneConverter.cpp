@@ -1,13 +1,15 @@
 #include "conversion/DirectSceneConverter.h"
 
 #include "MemoryScene.h"
-#include "base/CountText.h"
 #include "base/PathText.h"
-#include "conversion/DirectMeshIndex.h"
 #include "conversion/DirectPolygonMesh.h"
 #include "conversion/MaterialConverter.h"
+#include "conversion/MeshWarnings.h"
+#include "conversion/PolygonIndex.h"
+#include "conversion/ScaledPositions.h"
 #include "conversion/ServiceRequest.h"
 #include "conversion/TextureResolver.h"
+#include "conversion/VertexValues.h"
 #include "import/DirectMesh.h"
 
 #include <assimp/scene.h>
@@ -33,10 +35,11 @@ Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const std::string& name) {
     return scene.AddPart(Orvex::UTF8String(id), Wide(name));
 }
 
-// The transform SceneConverter's walk gives the mesh: down the nodes that
-// lead to it, each with the identity of its own, multiplied as the walk
-// multiplies, so that even the signs of zeros come out the same.
-Matrix MeshTransform(unsigned nodeDepth, const ServiceRequest& request, const Matrix& axes) {
+// The transform SceneConverter's walk gives the mesh, without the --scale
+// factor: down the nodes that lead to it, each with the identity of its own,
+// multiplied as the walk multiplies, so that even the signs of zeros come out
+// the same.
+Matrix UnscaledTransform(unsigned nodeDepth, const ServiceRequest& request, const Matrix& axes) {
     Matrix ancestors = axes;
     Matrix transform;
     for (unsigned level = 1; level <= nodeDepth; ++level) {
@@ -47,52 +50,40 @@ Matrix MeshTransform(unsigned nodeDepth, const ServiceRequest& request, const Ma
             ancestors = own;
         }
     }
-    if (request.unitScale != 1.0) {
-        Matrix scale;
-        Matrix::Scaling(aiVector3t<double>(request.unitScale), scale);
-        transform = scale * transform;
-    }
     return transform;
 }
 
-std::uint64_t NonFinite(const std::vector<float>& values, std::size_t components) {
-    std::uint64_t count = 0;
-    for (std::size_t i = 0; i + components <= values.size(); i += components) {
-        bool finite = true;
-        for (std::size_t c = 0; c < components; ++c) {
-            finite = finite && std::isfinite(values[i + c]);
-        }
-        count += finite ? 0 : 1;
+Matrix Scaled(const Matrix& transform, double unitScale) {
+    if (unitScale == 1.0) {
+        return transform;
     }
-    return count;
+    Matrix scale;
+    Matrix::Scaling(aiVector3t<double>(unitScale), scale);
+    return scale * transform;
 }
 
-// SceneConverter's warnings of what the mesh's polygon mesh doesn't carry,
-// for what a DirectMesh can hold, in the same order and words.
-void WarnOfLeftOut(const DirectMesh& mesh, const std::string& modelPath,
-                   std::vector<ExportWarning>& warnings) {
-    const std::string shown = "mesh 0";
-    if (mesh.hasColors) {
-        warnings.push_back(ExportWarning{"vertex-colors",
-                                         shown + ": the colours of " +
-                                             Counted(mesh.VertexCount(), "vertex", "vertices") +
-                                             " are left out: OBJ files hold no vertex colours",
-                                         modelPath, true});
+// The arrays of the mesh assimp would have made, as VertexValues reads them:
+// its one texture-coordinate channel is 2-D.
+VertexValues::Arrays ArraysOf(const DirectMesh& mesh) {
+    VertexValues::Arrays arrays;
+    arrays.vertexCount = mesh.VertexCount();
+    arrays.positions = mesh.positions.data();
+    if (!mesh.normals.empty()) {
+        arrays.normals = mesh.normals.data();
     }
-    if (const std::uint64_t badNormals = NonFinite(mesh.normals, 3)) {
-        warnings.push_back(ExportWarning{"non-finite-normals",
-                                         shown + ": " +
-                                             Counted(badNormals, "normal has", "normals have") +
-                                             " an infinite or NaN component; exported as they are",
-                                         modelPath, false});
+    if (!mesh.textureCoordinates.empty()) {
+        arrays.textureCoordinates = mesh.textureCoordinates.data();
+        arrays.textureStride = 2;
+        arrays.textureDimension = 2;
     }
-    if (const std::uint64_t badUvs = NonFinite(mesh.textureCoordinates, 2)) {
-        warnings.push_back(ExportWarning{
-            "non-finite-texture-coordinates",
-            shown + ": " + Counted(badUvs, "texture coordinate has", "texture coordinates have") +
-                " an infinite or NaN component; exported as they are",
-            modelPath, false});
-    }
+    return arrays;
+}
+
+MeshWarnings::LeftOut LeftOutOf(const DirectMesh& mesh) {
+    MeshWarnings::LeftOut leftOut;
+    leftOut.colorSets = mesh.hasColors ? 1 : 0;
+    leftOut.textureCoordinateSets = mesh.textureCoordinates.empty() ? 0 : 1;
+    return leftOut;
 }
 
 } // namespace
@@ -111,10 +102,16 @@ void DirectSceneConverter::Convert(const DirectMesh& mesh, const fs::path& model
     const Orvex::UTF8String id("mesh:0");
     Orvex::IdSet renderStyleIds;
     renderStyleIds.AddWithUniquenessCheck(Orvex::UTF8String(MaterialConverter::StyleId(0)));
-    const Orvex::IPolygonMesh& target =
-        *scene.meshes.emplace_back(std::make_unique<DirectPolygonMesh>(
-            id, Wide(""), renderStyleIds, mesh, DirectMeshIndex::Of(mesh),
-            MeshTransform(mesh.nodeDepth, request, axes.Rotation())));
+    const Matrix unscaled = UnscaledTransform(mesh.nodeDepth, request, axes.Rotation());
+    const VertexValues values(ArraysOf(mesh), Scaled(unscaled, request.unitScale));
+    const auto index = std::make_shared<const PolygonIndex>(
+        PolygonIndex::Of(values, mesh.corners.data(), mesh.corners.size(), mesh.FaceCount()));
+    ScaledPositions scaled(request.unitScale);
+    if (request.unitScale != 1.0) {
+        scaled.Add(values, VertexValues(ArraysOf(mesh), unscaled), *index);
+    }
+    const Orvex::IPolygonMesh& target = *scene.meshes.emplace_back(
+        std::make_unique<DirectPolygonMesh>(id, Wide(""), renderStyleIds, mesh, values, index));
     std::uint64_t nonFinite = 0;
     for (std::uint32_t i = 0; i < target.VertexCount(); ++i) {
         const Orvex::MeshPoint3D point = target.Vertex(i);
@@ -122,17 +119,25 @@ void DirectSceneConverter::Convert(const DirectMesh& mesh, const fs::path& model
             ++nonFinite;
         }
     }
-    WarnOfLeftOut(mesh, modelPath, warnings);
+    // The one mesh is unnamed, on an unnamed node: the first group of its
+    // file, whichever parts the request asks for.
+    MeshWarnings meshWarnings(modelPath, warnings);
+    meshWarnings.WarnOfLeftOut(meshWarnings.WrittenGroup("", 1), LeftOutOf(mesh), values, *index);
     if (!request.singlePart) {
         // Unnamed node and mesh: SceneConverter numbers the part.
         AddPart(scene, "part1").children.push_back(id);
     }
+    meshWarnings.WarnOfTheRest();
     if (nonFinite > 0) {
         warnings.push_back(ExportWarning{"non-finite-positions",
                                          std::to_string(nonFinite) +
                                              (nonFinite == 1 ? " vertex has" : " vertices have") +
                                              " an infinite or NaN coordinate; exported as they are",
                                          modelPath, false});
+    }
+    ExportWarning collapse;
+    if (scaled.CollapseWarning(modelPath, collapse)) {
+        warnings.push_back(collapse);
     }
     if (request.singlePart) {
         AddPart(scene, stem).children.push_back(id);

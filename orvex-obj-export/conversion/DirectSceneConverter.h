@@ -25,8 +25,11 @@ struct ServiceRequest;
 // written are the same byte for byte. That scene is one unnamed mesh on an
 // unnamed node (PLY: the root; binary STL: the root's one child) with one
 // material: one group with an empty name, in a part named "part1", or in the
-// one part named after the file. Polygon meshes read the mesh in place: it
-// must outlive the scene.
+// one part named after the file. The rules both routes share have one home
+// each, called by both: the values (VertexValues), the numbering of the
+// vertices by their written text (PolygonIndex), the warnings about the
+// group (MeshWarnings) and the --scale checks (ScaledPositions). Polygon
+// meshes read the mesh in place: it must outlive the scene.
 class DirectSceneConverter {
 public:
     // The arguments are SceneConverter::Convert's, the mesh in place of

@@ -7,8 +7,11 @@
 #include <meshoptimizer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace orvex_export {
 
@@ -69,31 +72,69 @@ unsigned WrittenKeys(const VertexValues& values, unsigned vertex, std::uint64_t*
     // The plug-in scales 2-D texture vertices by the texture's size, which
     // the program's textures leave unspecified, with a scale of one: u and v
     // are written as they are.
-    if (const aiVector3D* uvs = values.TextureCoordinates()) {
-        keys[count++] = PrintedNumberKey(uvs[vertex].x);
-        keys[count++] = PrintedNumberKey(uvs[vertex].y);
+    if (values.HasTextureCoordinates()) {
+        const float* uv = values.TextureCoordinate(vertex);
+        keys[count++] = PrintedNumberKey(uv[0]);
+        keys[count++] = PrintedNumberKey(uv[1]);
         if (values.TextureDimension() == 3) {
-            keys[count++] = PrintedNumberKey(uvs[vertex].z);
+            keys[count++] = PrintedNumberKey(uv[2]);
         }
     }
     return count;
 }
 
-std::uint64_t Mix(std::uint64_t hash, std::uint64_t key) {
-    hash ^= key + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
-    hash ^= hash >> 31;
-    hash *= 0xBF58476D1CE4E5B9u;
-    return hash ^ (hash >> 29);
-}
-
+// A hash of the vertex's written keys: the sum of their products with odd
+// random factors, one per line and component, then mixed so that the top
+// bits depend on every key. The products are independent, so that a vertex
+// costs a few cycles where a chain of mixes costs its full latency.
 std::uint64_t VertexHash(const VertexValues& values, unsigned vertex) {
+    static constexpr std::uint64_t factors[maxKeys] = {
+        0x9E3779B97F4A7C15u, 0xC2B2AE3D27D4EB4Fu, 0x165667B19E3779F9u,
+        0xD6E8FEB86659FD93u, 0xFF51AFD7ED558CCDu, 0xC4CEB9FE1A85EC53u,
+        0x94D049BB133111EBu, 0xBF58476D1CE4E5B9u, 0x27D4EB2F165667C5u};
     std::uint64_t keys[maxKeys];
     const unsigned count = WrittenKeys(values, vertex, keys);
     std::uint64_t hash = count;
     for (unsigned k = 0; k < count; ++k) {
-        hash = Mix(hash, keys[k]);
+        hash += keys[k] * factors[k];
     }
-    return hash;
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53u;
+    return hash ^ (hash >> 33);
+}
+
+// Runs work(begin, end) over [0, count) in a few ranges side by side, on
+// up to the machine's cores: hashing and sorting the vertices of a scan are
+// the numbering's bulk. A count too small to be worth a thread, or a thread
+// the system refuses, runs on the calling thread. work must not throw.
+template <class Work> void InRanges(std::size_t count, const Work& work) {
+    constexpr std::size_t leastPerThread = std::size_t(1) << 16;
+    constexpr unsigned mostThreads = 8;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t ranges =
+        std::min<std::size_t>(std::min(cores, mostThreads), count / leastPerThread);
+    if (ranges <= 1) {
+        work(std::size_t(0), count);
+        return;
+    }
+    const std::size_t step = (count + ranges - 1) / ranges;
+    std::vector<std::thread> threads;
+    threads.reserve(ranges - 1);
+    for (std::size_t r = 1; r < ranges; ++r) {
+        const std::size_t begin = std::min(count, r * step);
+        const std::size_t end = std::min(count, begin + step);
+        try {
+            threads.emplace_back(work, begin, end);
+        } catch (const std::system_error&) {
+            work(begin, end);
+        }
+    }
+    work(std::size_t(0), std::min(count, step));
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 bool HoldsRepeat(std::vector<std::uint64_t>::iterator begin,
@@ -103,11 +144,12 @@ bool HoldsRepeat(std::vector<std::uint64_t>::iterator begin,
 }
 
 // Whether no two hashes are the same, by a sort: one pass spreads them into
-// buckets by their top bits, a few hashes to a bucket, and each bucket is
-// sorted on its own.
+// buckets by their top bits, a few hashes to a bucket (a few dozen past a
+// million: at most 2^16 buckets, whose write positions stay in the cache),
+// and each bucket is sorted on its own.
 bool AllHashesDistinct(const std::vector<std::uint64_t>& hashes) {
     unsigned bucketBits = 1;
-    while (bucketBits < 20 && (std::size_t(1) << (bucketBits + 2)) < hashes.size()) {
+    while (bucketBits < 16 && (std::size_t(1) << (bucketBits + 2)) < hashes.size()) {
         ++bucketBits;
     }
     const unsigned shift = 64 - bucketBits;
@@ -123,12 +165,15 @@ bool AllHashesDistinct(const std::vector<std::uint64_t>& hashes) {
     for (std::uint64_t hash : hashes) {
         spread[next[hash >> shift]++] = hash;
     }
-    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
-        if (HoldsRepeat(spread.begin() + bucketStart[b], spread.begin() + bucketStart[b + 1])) {
-            return false;
+    std::atomic<bool> repeat{false};
+    InRanges(bucketStart.size() - 1, [&](std::size_t first, std::size_t last) {
+        for (std::size_t b = first; b < last && !repeat.load(std::memory_order_relaxed); ++b) {
+            if (HoldsRepeat(spread.begin() + bucketStart[b], spread.begin() + bucketStart[b + 1])) {
+                repeat.store(true, std::memory_order_relaxed);
+            }
         }
-    }
-    return true;
+    });
+    return !repeat.load();
 }
 
 // Whether no two used vertices are written alike, proved without a table:
@@ -137,18 +182,35 @@ bool AllHashesDistinct(const std::vector<std::uint64_t>& hashes) {
 // (it may be a collision), and the caller numbers the vertices. Meshes with a
 // vertex per face corner repeat vertices near the start of the array: a
 // repeat among the first vertices ends the proof before the rest is hashed.
-bool AllDistinctAsWritten(const VertexValues& values, const std::vector<unsigned char>& used) {
+bool AllDistinctAsWritten(const VertexValues& values, const std::vector<unsigned char>& used,
+                          std::size_t usedCount) {
     constexpr std::size_t firstVertices = 1024;
     std::vector<std::uint64_t> hashes;
-    hashes.reserve(used.size());
-    for (unsigned v = 0; v < used.size(); ++v) {
+    hashes.reserve(usedCount);
+    std::size_t v = 0;
+    for (; v < used.size() && hashes.size() < firstVertices; ++v) {
         if (used[v] != 0) {
-            hashes.push_back(VertexHash(values, v));
+            hashes.push_back(VertexHash(values, static_cast<unsigned>(v)));
         }
-        if (hashes.size() == firstVertices) {
-            std::vector<std::uint64_t> first = hashes;
-            if (HoldsRepeat(first.begin(), first.end())) {
-                return false;
+    }
+    if (hashes.size() == firstVertices) {
+        std::vector<std::uint64_t> first = hashes;
+        if (HoldsRepeat(first.begin(), first.end())) {
+            return false;
+        }
+    }
+    if (usedCount == used.size()) {
+        // Every vertex used: the rest hashed side by side, each in its place.
+        hashes.resize(used.size());
+        InRanges(used.size() - v, [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = v + first; i < v + last; ++i) {
+                hashes[i] = VertexHash(values, static_cast<unsigned>(i));
+            }
+        });
+    } else {
+        for (; v < used.size(); ++v) {
+            if (used[v] != 0) {
+                hashes.push_back(VertexHash(values, static_cast<unsigned>(v)));
             }
         }
     }
@@ -177,23 +239,24 @@ std::size_t Remap(std::vector<unsigned>& number, std::size_t count,
 // values are numbered first, in place; then only the first vertex of each
 // such class has its written keys made and numbered.
 std::size_t NumberAlike(const VertexValues& values, std::vector<unsigned>& number) {
-    const aiMesh& mesh = values.Mesh();
-    std::vector<meshopt_Stream> streams{{mesh.mVertices, sizeof(aiVector3D), sizeof(aiVector3D)}};
+    const VertexValues::Arrays& model = values.Model();
+    constexpr std::size_t point = 3 * sizeof(float);
+    std::vector<meshopt_Stream> streams{{model.positions, point, point}};
     if (values.HasNormals()) {
-        streams.push_back({mesh.mNormals, sizeof(aiVector3D), sizeof(aiVector3D)});
+        streams.push_back({model.normals, point, point});
     }
-    if (values.TextureCoordinates() != nullptr) {
-        const std::size_t size =
-            values.TextureDimension() == 3 ? sizeof(aiVector3D) : 2 * sizeof(ai_real);
-        streams.push_back({values.TextureCoordinates(), size, sizeof(aiVector3D)});
+    if (values.HasTextureCoordinates()) {
+        streams.push_back({model.textureCoordinates, model.textureDimension * sizeof(float),
+                           model.textureStride * sizeof(float)});
     }
-    const std::size_t bitClasses = Remap(number, mesh.mNumVertices, streams);
+    const std::size_t vertexCount = values.VertexCount();
+    const std::size_t bitClasses = Remap(number, vertexCount, streams);
     if (bitClasses == 0) {
         return 0;
     }
 
     std::vector<unsigned> firstOfClass(bitClasses, unused);
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+    for (unsigned v = 0; v < vertexCount; ++v) {
         if (firstOfClass[number[v]] == unused) {
             firstOfClass[number[v]] = v;
         }
@@ -201,9 +264,11 @@ std::size_t NumberAlike(const VertexValues& values, std::vector<unsigned>& numbe
     // Mostly no two classes are written alike, which their hashes prove
     // without a second remap.
     std::vector<std::uint64_t> hashes(bitClasses);
-    for (std::size_t c = 0; c < bitClasses; ++c) {
-        hashes[c] = VertexHash(values, firstOfClass[c]);
-    }
+    InRanges(bitClasses, [&](std::size_t first, std::size_t last) {
+        for (std::size_t c = first; c < last; ++c) {
+            hashes[c] = VertexHash(values, firstOfClass[c]);
+        }
+    });
     if (AllHashesDistinct(hashes)) {
         return bitClasses;
     }
@@ -225,19 +290,39 @@ std::size_t NumberAlike(const VertexValues& values, std::vector<unsigned>& numbe
 
 } // namespace
 
-PolygonIndex PolygonIndex::Of(const VertexValues& values) {
-    static_assert(sizeof(aiVector3D) == 3 * sizeof(ai_real), "aiVector3D holds no padding");
-    const aiMesh& mesh = values.Mesh();
+PolygonIndex PolygonIndex::Of(const VertexValues& values, const aiMesh& mesh) {
     PolygonIndex index;
-    const std::uint32_t vertexCount = mesh.mNumVertices;
     const std::vector<unsigned char> used = UsedVertices(mesh, index.meshFace_, index.faceCount_);
+    return Numbered(values, used, std::move(index));
+}
+
+PolygonIndex PolygonIndex::Of(const VertexValues& values, const std::uint32_t* corners,
+                              std::size_t cornerCount, std::uint32_t faceCount) {
+    PolygonIndex index;
+    index.faceCount_ = faceCount;
+    const std::size_t vertexCount = values.VertexCount();
+    std::vector<unsigned char> used(vertexCount, 0);
+    for (std::size_t c = 0; c < cornerCount; ++c) {
+        if (corners[c] >= vertexCount) {
+            throw std::out_of_range("corner " + std::to_string(c) + " names vertex " +
+                                    std::to_string(corners[c]) + " of " +
+                                    std::to_string(vertexCount));
+        }
+        used[corners[c]] = 1;
+    }
+    return Numbered(values, used, std::move(index));
+}
+
+PolygonIndex PolygonIndex::Numbered(const VertexValues& values,
+                                    const std::vector<unsigned char>& used, PolygonIndex index) {
+    const auto vertexCount = static_cast<std::uint32_t>(values.VertexCount());
     std::uint32_t usedCount = 0;
     for (unsigned char isUsed : used) {
         usedCount += isUsed;
     }
     std::vector<unsigned> groupVertex;
     std::size_t distinct;
-    if (AllDistinctAsWritten(values, used)) {
+    if (AllDistinctAsWritten(values, used, usedCount)) {
         if (usedCount == vertexCount) {
             // Every vertex used and distinct: the numbers stay.
             index.vertexCount_ = vertexCount;

@@ -2,10 +2,9 @@
 
 #include "base/ExportWarning.h"
 #include "base/UsageError.h"
+#include "conversion/PolygonIndex.h"
 #include "conversion/PrintedNumber.h"
 #include "conversion/VertexValues.h"
-
-#include <assimp/mesh.h>
 
 #include <algorithm>
 #include <array>
@@ -39,19 +38,13 @@ std::string ScaleText(double scale) {
 
 } // namespace
 
-void ScaledPositions::Add(const aiMesh& mesh, const VertexValues& scaled,
-                          const VertexValues& unscaled) {
-    std::vector<unsigned char> used(mesh.mNumVertices, 0);
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        for (unsigned c = 0; face.mNumIndices >= 3 && c < face.mNumIndices; ++c) {
-            used[face.mIndices[c]] = 1;
-        }
-    }
+void ScaledPositions::Add(const VertexValues& scaled, const VertexValues& unscaled,
+                          const PolygonIndex& index) {
     std::vector<PositionKey> scaledKeys;
     std::vector<PositionKey> unscaledKeys;
-    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
-        if (used[v] == 0) {
+    const auto vertexCount = static_cast<std::uint32_t>(scaled.VertexCount());
+    for (std::uint32_t v = 0; v < vertexCount; ++v) {
+        if (!index.Uses(v)) {
             continue;
         }
         const Orvex::MeshPoint3D point = scaled.Position(v);

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <string>
 
-struct aiMesh;
-
 namespace orvex_export {
 
+class PolygonIndex;
 class VertexValues;
 struct ExportWarning;
 
@@ -22,10 +21,11 @@ public:
 
     explicit ScaledPositions(double scale) : scale_(scale) {}
 
-    // The instance's used vertices, as written with the scale (scaled) and
-    // as they would be without it (unscaled). Throws UsageError when a
-    // scaled coordinate lies past largestCoordinate.
-    void Add(const aiMesh& mesh, const VertexValues& scaled, const VertexValues& unscaled);
+    // The instance's vertices that its kept faces use (those the index
+    // uses), as written with the scale (scaled) and as they would be
+    // without it (unscaled). Throws UsageError when a scaled coordinate lies
+    // past largestCoordinate.
+    void Add(const VertexValues& scaled, const VertexValues& unscaled, const PolygonIndex& index);
 
     // The warning about the model at modelPath when the scale made distinct
     // positions one; false when it didn't.

@@ -1,12 +1,12 @@
 #include "conversion/SceneConverter.h"
 
 #include "MemoryScene.h"
-#include "UniqueName.h"
 #include "base/CountText.h"
 #include "base/ModelError.h"
 #include "base/PathText.h"
 #include "conversion/AssimpPolygonMesh.h"
 #include "conversion/MaterialConverter.h"
+#include "conversion/MeshWarnings.h"
 #include "conversion/PolygonIndex.h"
 #include "conversion/QuotedNames.h"
 #include "conversion/ScaledPositions.h"
@@ -56,9 +56,7 @@ public:
     NodeWalk(const aiScene& model, const std::string& modelPath, const ServiceRequest& request,
              Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings)
         : model_(model), modelPath_(modelPath), request_(request), scene_(scene),
-          warnings_(warnings) {
-        groupNames_.SetDelimiter(Orvex::UTF16String(L":"));
-    }
+          meshWarnings_(modelPath, warnings) {}
 
     // Pre-order, children in their order, with a stack of its own instead
     // of recursion: node trees come as deep as the model makes them.
@@ -97,19 +95,18 @@ public:
     // Vertices with an infinite or NaN coordinate, after the transforms.
     std::size_t NonFinite() const { return nonFinite_; }
     // The warning for the meshes past namedMeshesPerKind of each kind.
-    void WarnOfTheRest() {
-        for (const auto& [kind, count] : meshesWarned_) {
-            if (count.first > namedMeshesPerKind) {
-                warnings_.push_back(ExportWarning{
-                    kind,
-                    "and " + Counted(count.first - namedMeshesPerKind, "more mesh", "more meshes") +
-                        " with the same warning (" + kind + ")",
-                    modelPath_, count.second});
-            }
-        }
-    }
+    void WarnOfTheRest() { meshWarnings_.WarnOfTheRest(); }
 
 private:
+    static MeshWarnings::LeftOut LeftOutOf(const aiMesh& mesh) {
+        MeshWarnings::LeftOut leftOut;
+        leftOut.colorSets = mesh.GetNumColorChannels();
+        leftOut.textureCoordinateSets = mesh.GetNumUVChannels();
+        leftOut.bones = mesh.mNumBones;
+        leftOut.morphTargets = mesh.mNumAnimMeshes;
+        return leftOut;
+    }
+
     static bool HasPolygon(const aiMesh& mesh) {
         for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
             if (mesh.mFaces[f].mNumIndices >= 3) {
@@ -142,18 +139,18 @@ private:
                     MaterialConverter::DiffuseUvChannel(*model_.mMaterials[mesh.mMaterialIndex]);
             }
             const VertexValues values(mesh, transform, uvChannel);
-            if (request_.unitScale != 1.0) {
-                scaled_.Add(mesh, values, VertexValues(mesh, unscaled, uvChannel));
-            }
             const std::shared_ptr<const PolygonIndex>& index =
                 IndexOf(node.mMeshes[k], transform, values);
-            const std::string group = WrittenGroup(
+            if (request_.unitScale != 1.0) {
+                scaled_.Add(values, VertexValues(mesh, unscaled, uvChannel), *index);
+            }
+            const std::string group = meshWarnings_.WrittenGroup(
                 byNode ? nodeName : meshName,
                 request_.singlePart ? meshIds_.size() + 1 : meshIds_.size() - first + 1);
             leftOut_ += mesh.mNumFaces - index->FaceCount();
             const Orvex::IPolygonMesh& target =
                 *scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
-                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, values, index));
+                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, mesh, values, index));
             for (std::uint32_t i = 0; i < target.VertexCount(); ++i) {
                 const Orvex::MeshPoint3D point = target.Vertex(i);
                 if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
@@ -163,7 +160,7 @@ private:
             meshIds_.push_back(id);
             // Once per mesh, not per instance: each instance loses the same.
             if (warnedMeshes_.insert(node.mMeshes[k]).second) {
-                WarnOfLeftOut(mesh, group, values, *index);
+                meshWarnings_.WarnOfLeftOut(group, LeftOutOf(mesh), values, *index);
             }
         }
         if (request_.singlePart || meshIds_.size() == first) {
@@ -181,94 +178,6 @@ private:
         AddPart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
     }
 
-    // Meshes warned of by name, per kind; a model of many meshes gets one
-    // warning for the rest of them.
-    static constexpr std::uint64_t namedMeshesPerKind = 100;
-
-    void Warn(const std::string& kind, const std::string& message, bool leftOut) {
-        std::pair<std::uint64_t, bool>& count = meshesWarned_[kind];
-        count.second = leftOut;
-        if (++count.first <= namedMeshesPerKind) {
-            warnings_.push_back(ExportWarning{kind, message, modelPath_, leftOut});
-        }
-    }
-
-    // The group the plug-in writes the next mesh as, as the warnings show
-    // it: its name made unique as the plug-in's generator makes it (the
-    // same delimiter, every name in the order written, over all files), or
-    // its number in its file when it has none.
-    std::string WrittenGroup(const std::string& name, std::size_t numberInFile) {
-        const Orvex::UTF8String unique(groupNames_.MakeUniqueName(Wide(name)));
-        if (unique.IsEmpty()) {
-            return "group " + std::to_string(numberInFile);
-        }
-        return "group '" + std::string(unique.Value()) + "'";
-    }
-
-    // What of the mesh its polygon mesh doesn't carry, or carries as it is
-    // though it means nothing: a warning for each with a count of what the
-    // group holds as written.
-    void WarnOfLeftOut(const aiMesh& mesh, const std::string& shown, const VertexValues& values,
-                       const PolygonIndex& index) {
-        const std::uint32_t vertices = index.VertexCount();
-        const unsigned colorSets = mesh.GetNumColorChannels();
-        if (colorSets > 0) {
-            Warn("vertex-colors",
-                 shown + ": the colours of " + Counted(vertices, "vertex", "vertices") +
-                     (colorSets > 1 ? " in " + std::to_string(colorSets) + " sets" : "") +
-                     " are left out: OBJ files hold no vertex colours",
-                 true);
-        }
-        const unsigned uvSets = mesh.GetNumUVChannels();
-        if (uvSets > 1) {
-            Warn("texture-coordinate-sets",
-                 shown + ": " +
-                     Counted(uvSets - 1, "texture-coordinate set", "texture-coordinate sets") +
-                     " beyond the one written " + (uvSets == 2 ? "is" : "are") +
-                     " left out: OBJ files hold one set",
-                 true);
-        }
-        std::uint64_t badNormals = 0;
-        for (std::uint32_t i = 0; values.HasNormals() && i < vertices; ++i) {
-            const Orvex::MeshPoint3D n = values.Normal(index.SourceVertex(i));
-            badNormals += std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z) ? 0 : 1;
-        }
-        if (badNormals > 0) {
-            Warn("non-finite-normals",
-                 shown + ": " + Counted(badNormals, "normal has", "normals have") +
-                     " an infinite or NaN component; exported as they are",
-                 false);
-        }
-        const aiVector3D* uvs = values.TextureCoordinates();
-        const unsigned components = values.TextureDimension();
-        std::uint64_t badUvs = 0;
-        for (std::uint32_t i = 0; uvs != nullptr && i < vertices; ++i) {
-            const aiVector3D& uv = uvs[index.SourceVertex(i)];
-            const bool finite = std::isfinite(uv.x) && std::isfinite(uv.y) &&
-                                (components < 3 || std::isfinite(uv.z));
-            badUvs += finite ? 0 : 1;
-        }
-        if (badUvs > 0) {
-            Warn("non-finite-texture-coordinates",
-                 shown + ": " +
-                     Counted(badUvs, "texture coordinate has", "texture coordinates have") +
-                     " an infinite or NaN component; exported as they are",
-                 false);
-        }
-        if (mesh.mNumBones > 0) {
-            Warn("bones",
-                 shown + ": " + Counted(mesh.mNumBones, "bone", "bones") +
-                     " left out: OBJ files hold no skeleton; the mesh is exported in its rest pose",
-                 true);
-        }
-        if (mesh.mNumAnimMeshes > 0) {
-            Warn("morph-targets",
-                 shown + ": " + Counted(mesh.mNumAnimMeshes, "morph target", "morph targets") +
-                     " left out: OBJ files hold one shape per mesh",
-                 true);
-        }
-    }
-
     // The vertices of a mesh are numbered by their written values, which
     // its transform makes: made on the first instance of a mesh with a
     // transform, and shared by the instances with the same one.
@@ -278,7 +187,8 @@ private:
         std::memcpy(transformBits.data(), &transform, sizeof(Matrix));
         std::shared_ptr<const PolygonIndex>& index = indexes_[{meshIndex, transformBits}];
         if (!index) {
-            index = std::make_shared<const PolygonIndex>(PolygonIndex::Of(values));
+            index = std::make_shared<const PolygonIndex>(
+                PolygonIndex::Of(values, *model_.mMeshes[meshIndex]));
         }
         return index;
     }
@@ -287,12 +197,9 @@ private:
     const std::string& modelPath_;
     const ServiceRequest& request_;
     Orvex::MemoryScene& scene_;
-    std::vector<ExportWarning>& warnings_;
+    MeshWarnings meshWarnings_;
     std::set<unsigned> warnedMeshes_;
-    Orvex::UniqueName groupNames_;
     ScaledPositions scaled_{request_.unitScale};
-    // By kind: the meshes warned of, and whether the kind is left out.
-    std::map<std::string, std::pair<std::uint64_t, bool>> meshesWarned_;
     std::map<std::pair<unsigned, std::array<unsigned char, sizeof(Matrix)>>,
              std::shared_ptr<const PolygonIndex>>
         indexes_;

@@ -50,7 +50,7 @@ aiVector3D* Copy(const std::vector<aiVector3D>& values) {
 // The mesh's vertices as written under no transform, its first channel's
 // texture coordinates with them.
 PolygonIndex IndexOf(const aiMesh& mesh) {
-    return PolygonIndex::Of(orvex_export::VertexValues(mesh, aiMatrix4x4t<double>(), 0));
+    return PolygonIndex::Of(orvex_export::VertexValues(mesh, aiMatrix4x4t<double>(), 0), mesh);
 }
 
 std::vector<std::uint32_t> SourceVertices(const PolygonIndex& index) {
@@ -232,32 +232,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<VertexPair>& info) { return std::string(info.param.name); });
 
 // Long meshes, where the proof that no vertex repeats hashes and sorts them
-// all: a repeat far into the array is still found, and one that only the
-// transform makes (a scale that leaves nothing past the sixth decimal) too.
+// all, side by side on several threads past a few hundred thousand: a repeat
+// far into the array is still found, and one that only the transform makes
+// (a scale that leaves nothing past the sixth decimal) too.
 TEST(PolygonIndex, RepeatsFarIntoALongMeshAreFound) {
+    constexpr unsigned count = 300000;
+    constexpr unsigned last = count - 1;
     std::vector<aiVector3D> positions;
     std::vector<std::vector<unsigned>> faces;
-    for (unsigned v = 0; v < 3000; ++v) {
+    for (unsigned v = 0; v < count; ++v) {
         positions.push_back({static_cast<float>(v), static_cast<float>(v % 7), 0});
     }
-    for (unsigned v = 0; v + 2 < 3000; v += 3) {
+    for (unsigned v = 0; v + 2 < count; v += 3) {
         faces.push_back({v, v + 1, v + 2});
     }
     const auto distinct = MeshOf(positions, faces);
     EXPECT_TRUE(IndexOf(*distinct).KeepsNumbers());
 
-    positions[2999].x = std::nextafter(positions[5].x, 10.0f);
-    positions[2999].y = positions[5].y;
+    positions[last].x = std::nextafter(positions[5].x, 10.0f);
+    positions[last].y = positions[5].y;
     const auto repeated = MeshOf(positions, faces);
     const PolygonIndex index = IndexOf(*repeated);
-    EXPECT_EQ(index.VertexCount(), 2999u);
-    EXPECT_EQ(index.GroupVertex(2999), 5u);
+    EXPECT_EQ(index.VertexCount(), last);
+    EXPECT_EQ(index.GroupVertex(last), 5u);
 
     aiMatrix4x4t<double> tiny;
-    aiMatrix4x4t<double>::Scaling(aiVector3t<double>(1e-10), tiny);
-    const PolygonIndex collapsed = PolygonIndex::Of(orvex_export::VertexValues(*distinct, tiny, 0));
+    aiMatrix4x4t<double>::Scaling(aiVector3t<double>(1e-12), tiny);
+    const PolygonIndex collapsed =
+        PolygonIndex::Of(orvex_export::VertexValues(*distinct, tiny, 0), *distinct);
     EXPECT_EQ(collapsed.VertexCount(), 1u);
-    EXPECT_EQ(collapsed.GroupVertex(2998), 0u);
+    EXPECT_EQ(collapsed.GroupVertex(last - 1), 0u);
+}
+
+// The flat corners of the program's own readers number as the assimp mesh
+// of the same faces does, the faces all kept; a corner past the vertices is
+// refused.
+TEST(PolygonIndex, FlatCornersNumberAsTheAssimpMeshDoes) {
+    const std::vector<aiVector3D> positions = {{0, 0, 0},          {1, 0, 0}, {0, 1, 0},
+                                               {1.0000001f, 0, 0}, {2, 2, 2}, {0, 0, 0}};
+    const std::vector<std::vector<unsigned>> faces = {{0, 1, 2}, {3, 2, 5}, {5, 3, 2, 0}};
+    const auto mesh = MeshOf(positions, faces);
+    const orvex_export::VertexValues values(*mesh, aiMatrix4x4t<double>(), 0);
+    std::vector<std::uint32_t> corners;
+    for (const std::vector<unsigned>& face : faces) {
+        corners.insert(corners.end(), face.begin(), face.end());
+    }
+    const PolygonIndex flat = PolygonIndex::Of(values, corners.data(), corners.size(), 3);
+    const PolygonIndex assimp = IndexOf(*mesh);
+    EXPECT_EQ(flat.VertexCount(), 3u);
+    EXPECT_EQ(SourceVertices(flat), SourceVertices(assimp));
+    for (std::uint32_t v : {0u, 1u, 2u, 3u, 5u}) {
+        EXPECT_EQ(flat.GroupVertex(v), assimp.GroupVertex(v)) << v;
+    }
+    EXPECT_FALSE(flat.Uses(4));
+    EXPECT_EQ(flat.FaceCount(), 3u);
+
+    corners.back() = 6;
+    EXPECT_THROW(PolygonIndex::Of(values, corners.data(), corners.size(), 3), std::out_of_range);
 }
 
 // The numbers against a numbering of our own by the "%f" texts of each

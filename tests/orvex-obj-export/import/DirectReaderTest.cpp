@@ -93,11 +93,15 @@ bool ReadDirectly(const fs::path& model, bool triangulate) {
 }
 
 // The option sets every model goes through: as it is; triangulated; one
-// file per part, scaled and turned.
+// file per part, scaled and turned; scaled until the positions written
+// collapse (a warning); scaled past what a double's decimals hold (a
+// refusal).
 const std::vector<std::vector<std::string>> optionSets = {
     {},
     {"--triangulate"},
     {"--per-part", "--scale", "0.5", "--up-axis", "Z", "--forward-axis", "-X"},
+    {"--scale", "1e-7"},
+    {"--scale", "1e20"},
 };
 
 struct TestModelCase {
