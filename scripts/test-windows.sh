@@ -170,13 +170,16 @@ echo "== The MSVC branches, compiled by clang for x86_64-pc-windows-msvc"
 # __int128, and once without, as MSVC is. What it proves and what not:
 # docs/windows.md.
 gcc_include=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")/include
+# clang's own intrinsic headers ahead of GCC's: <windows.h> reaches
+# <x86intrin.h>, and GCC's spell its builtins in GCC's names.
+clang_include=$(clang++ -print-resource-dir)/include
 msvc_flags=(
     --target=x86_64-pc-windows-msvc -std=c++17 -fms-compatibility-version=19.30
     -D__STRICT_ANSI__ -D__GNUC__=12 -D__GNUC_MINOR__=0 -D__GNUC_PATCHLEVEL__=0
     -D__MINGW32__ -D__MINGW64__ -D_UCRT -D__GCC_ATOMIC_TEST_AND_SET_TRUEVAL=1
     -nostdinc++ -nostdlibinc
     -isystem "$gcc_include/c++" -isystem "$gcc_include/c++/x86_64-w64-mingw32"
-    -isystem "$gcc_include" -isystem /usr/x86_64-w64-mingw32/include
+    -isystem "$clang_include" -isystem "$gcc_include" -isystem /usr/x86_64-w64-mingw32/include
     -isystem "$deps/prefix/include/boost-1_74" -DBOOST_ALL_NO_LIB
     -I"$source_dir/include" -I"$source_dir/src" -I"$source_dir/host"
     -I"$build/generated/include" -Wall -Werror
