@@ -297,8 +297,10 @@ std::optional<std::uint64_t> ModelMemoryLimitBytes(const CommandLine& commandLin
 // writing only below the output's folder and the worker's temporary folder.
 // The path checks of ConfinedIOSystem and OutputPathCheck stay in front: they
 // name what they refuse.
-void ConfineWorker(const CommandLine& commandLine, const ConfinedIOSystem& files,
-                   WorkerChannel& channel) {
+// Gives why the worker could not be confined where the kernel offers
+// Landlock and it was wanted, or else nothing.
+std::string ConfineWorker(const CommandLine& commandLine, const ConfinedIOSystem& files,
+                          WorkerChannel& channel) {
     ProcessLimits limits;
     if (const std::optional<std::uint64_t> memory = ModelMemoryLimitBytes(commandLine)) {
         limits.addressSpaceBytes = *memory + workerMappingBytes;
@@ -311,8 +313,8 @@ void ConfineWorker(const CommandLine& commandLine, const ConfinedIOSystem& files
             static_cast<std::uint64_t>(std::ceil(*commandLine.timeoutSeconds * threads)) + 2;
     }
     ApplyProcessLimits(limits);
-    if (!WorkerLandlockWanted()) {
-        return;
+    if (!WorkerLandlockWanted() || LandlockAbi() <= 0) {
+        return std::string();
     }
     std::vector<fs::path> readable = files.Roots();
     boost::system::error_code error;
@@ -333,7 +335,7 @@ void ConfineWorker(const CommandLine& commandLine, const ConfinedIOSystem& files
     if (!error) {
         writable.push_back(fs::canonical(temporary, error));
     }
-    ConfineFileAccess(readable, writable);
+    return ConfineFileAccess(readable, writable);
 }
 
 void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err,
@@ -367,7 +369,16 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
         std::make_shared<ConfinedIOSystem>(commandLine.input, commandLine.textureRoots);
     run.files = files;
     if (run.channel != nullptr) {
-        ConfineWorker(commandLine, *files, *run.channel);
+        // The program's own checks by path still stand; what the kernel
+        // would have added is named, not dropped without a word.
+        if (const std::string unconfined = ConfineWorker(commandLine, *files, *run.channel);
+            !unconfined.empty()) {
+            Warn(err, run,
+                 ExportWarning{"unconfined",
+                               "Landlock could not confine the reading (" + unconfined +
+                                   "); only the program's own path checks stand",
+                               run.input, false});
+        }
     }
     const auto warnRefusals = [&] {
         for (const std::string& refusal : files->Refusals()) {
@@ -785,7 +796,7 @@ int ExportCommand::Run(const std::vector<std::string>& arguments, std::ostream& 
         try {
             return BatchCommand::Run(commandLine, WorkerProcess::SelfExecutable(), out, err,
                                      showProgress);
-        } catch (const std::runtime_error& error) {
+        } catch (const std::exception& error) {
             err << programName << ": error: " << error.what() << "\n";
             return 1;
         }

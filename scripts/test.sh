@@ -59,11 +59,16 @@ scripts/test-windows.sh build/windows
 # quarter, the import target (the checks of a model's bytes before assimp's
 # reader) what is left.
 fuzz_seconds=${ORVEX_FUZZ_SECONDS:=180}
-reader_seconds=$((fuzz_seconds / 10))
+# at_least_one N: N, or 1 below it; libFuzzer takes -max_total_time=0 for no
+# limit at all.
+at_least_one() {
+    echo $(($1 > 0 ? $1 : 1))
+}
+reader_seconds=$(at_least_one $((fuzz_seconds / 10)))
 rest_seconds=$((fuzz_seconds - 2 * reader_seconds))
-export_seconds=$((rest_seconds / 2))
-conversion_seconds=$((rest_seconds / 4))
-import_seconds=$((rest_seconds - export_seconds - conversion_seconds))
+export_seconds=$(at_least_one $((rest_seconds / 2)))
+conversion_seconds=$(at_least_one $((rest_seconds / 4)))
+import_seconds=$(at_least_one $((rest_seconds - export_seconds - conversion_seconds)))
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DORVEX_BUILD_FUZZERS=ON
 cmake --build build/fuzz -j "$jobs" --target orvex_export_fuzzer orvex_conversion_fuzzer \

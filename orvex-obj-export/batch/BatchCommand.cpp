@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -354,8 +355,12 @@ void Batch::MakeWorkFolder() {
         }
         const std::string id =
             name.substr(prefix.size(), name.find('-', prefix.size()) - prefix.size());
-        if (!id.empty() && id.find_first_not_of("0123456789") == std::string::npos &&
-            !WorkerProcess::Running(std::stol(id))) {
+        // A number past what a process id holds names no batch of this
+        // machine's: such a folder is left alone, as anything else unknown.
+        long pid = 0;
+        const auto [end, parsed] = std::from_chars(id.data(), id.data() + id.size(), pid);
+        if (!id.empty() && parsed == std::errc() && end == id.data() + id.size() && pid > 0 &&
+            !WorkerProcess::Running(pid)) {
             boost::system::error_code removeError;
             fs::remove_all(entry->path(), removeError);
         }

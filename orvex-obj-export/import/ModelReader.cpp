@@ -24,7 +24,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/filesystem/operations.hpp>
 #include <boost/thread/thread.hpp>
-#include <fstream>
+#include <functional>
 
 #include <algorithm>
 #include <atomic>
@@ -258,10 +258,14 @@ Assimp::BaseImporter* ChosenReader(const Assimp::Importer& importer, const std::
 // (glTF 1: its content's); assimp's readers reserve what they say before
 // reading, when asked only whether they can read the file, too: a 400-byte
 // file asked for 1.9 GB. Refused when either is past the file's end.
-void CheckGlbLengths(const std::string& utf8Path) {
-    std::ifstream in(StreamPath(PathFromUtf8(utf8Path)), std::ios::binary);
+void CheckGlbLengths(Assimp::IOSystem& files, const std::string& utf8Path) {
+    // Through the confined file system: a regular file below the roots, and
+    // a FIFO put in the model's place neither opens nor blocks.
+    const std::unique_ptr<Assimp::IOStream, std::function<void(Assimp::IOStream*)>> in(
+        files.Open(utf8Path.c_str(), "rb"),
+        [&files](Assimp::IOStream* stream) { files.Close(stream); });
     unsigned char header[20] = {};
-    if (!in.read(reinterpret_cast<char*>(header), sizeof(header)) ||
+    if (in == nullptr || in->Read(header, 1, sizeof(header)) != sizeof(header) ||
         std::memcmp(header, "glTF", 4) != 0) {
         return;
     }
@@ -269,8 +273,7 @@ void CheckGlbLengths(const std::string& utf8Path) {
         return std::uint64_t{header[offset]} | std::uint64_t{header[offset + 1]} << 8 |
                std::uint64_t{header[offset + 2]} << 16 | std::uint64_t{header[offset + 3]} << 24;
     };
-    in.seekg(0, std::ios::end);
-    const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::streamoff>(in.tellg(), 0));
+    const std::uint64_t size = in->FileSize();
     if (at(8) > size || at(12) > size - sizeof(header)) {
         throw ModelError("cannot read '" + utf8Path + "': its GLB header declares " +
                          std::to_string(std::max(at(8), at(12))) + " bytes, and the file holds " +
@@ -289,7 +292,9 @@ void CheckBeforeReading(const Assimp::Importer& importer, const std::string& utf
         Utf8FromPath(PathFromUtf8(utf8Path).extension()), std::locale::classic());
     const bool gltfChecked = extension == ".gltf" || extension == ".glb" || extension.empty();
     // Whatever the name: assimp's readers tell GLB files by their content.
-    CheckGlbLengths(utf8Path);
+    if (Assimp::IOSystem* files = importer.GetIOHandler()) {
+        CheckGlbLengths(*files, utf8Path);
+    }
     if (gltfChecked) {
         CheckNodeDepth(utf8Path, NestedFormat::Gltf, ModelReader::maxNodeDepth);
         CheckGltfAccessors(utf8Path);
@@ -466,10 +471,15 @@ const aiScene& ModelReader::Read(const std::string& utf8Path, bool triangulate,
             } else {
                 scene = shared->importer.ReadFile(utf8Path.c_str(), steps);
                 if (scene == nullptr && IsFacelessMeshError(shared->importer.GetErrorString())) {
+                    // The second read clears the first one's error, which
+                    // stays the reason when the model holds faces too.
+                    const std::string firstError = OneLine(shared->importer.GetErrorString());
                     std::uint64_t count = 0;
                     if (CountPointsAndLines(shared->importer.ReadFile(utf8Path.c_str(), 0),
                                             count)) {
                         shared->refusal = NothingButPointsAndLines(shownPath, count);
+                    } else {
+                        shared->failure = firstError;
                     }
                     shared->importer.FreeScene();
                 }

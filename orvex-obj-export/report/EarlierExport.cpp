@@ -87,7 +87,8 @@ std::optional<std::string> StandingExport(const fs::path& reportFile, const Expo
     if (field("status") != "exported" || field("exitCode") != 0) {
         return std::nullopt;
     }
-    for (const char* same : {"input", "inputBytes", "inputModified", "settings", "versions"}) {
+    for (const char* same :
+         {"input", "output", "inputBytes", "inputModified", "settings", "versions"}) {
         if (field(same) != now[same]) {
             return std::nullopt;
         }

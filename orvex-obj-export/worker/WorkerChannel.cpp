@@ -116,7 +116,7 @@ WorkerChannelBuffer::int_type WorkerChannelBuffer::overflow(int_type c) {
 
 std::streamsize WorkerChannelBuffer::xsputn(const char* text, std::streamsize count) {
     pending_.append(text, static_cast<std::size_t>(count));
-    if (pending_.back() == '\n') {
+    if (!pending_.empty() && pending_.back() == '\n') {
         sync();
     }
     return count;

@@ -5,6 +5,8 @@
 
 #include "AssertOption.h"
 
+#include <string>
+
 namespace Orvex {
 
 void OBJConsumerImpl::ResolveChild(const UTF8String& id) {
@@ -46,8 +48,10 @@ UTF8String OBJConsumerImpl::PartFilePath(const UTF8String& path, IPart* part) {
         const UTF16String unique = partFileNames->MakeUniqueName(name);
         const UTF8String objPath = PartObjPath(path, unique);
         if (!FileNamesFitUncut(objPath)) {
-            throw FileWriteError(objPath, UTF8String("File name too long: no name of the part's "
-                                                     "own fits in 255 bytes"));
+            throw FileWriteError(objPath,
+                                 UTF8String("File name too long: no name of the part's own fits "
+                                            "in " +
+                                            std::to_string(maxFileNameBytes) + " bytes"));
         }
         const UTF16String obj(objPath);
         const UTF16String mtl(MtlPath(objPath));

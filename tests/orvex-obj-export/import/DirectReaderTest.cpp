@@ -24,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <set>
@@ -46,6 +47,19 @@ struct RouteResult {
     nlohmann::json report;
 };
 
+// ORVEX_OBJ_EXPORT_READER set to value, or unset for null.
+void SetReaderEnvironment(const char* value) {
+#if defined(_WIN32)
+    _putenv_s("ORVEX_OBJ_EXPORT_READER", value != nullptr ? value : "");
+#else
+    if (value != nullptr) {
+        setenv("ORVEX_OBJ_EXPORT_READER", value, 1);
+    } else {
+        unsetenv("ORVEX_OBJ_EXPORT_READER");
+    }
+#endif
+}
+
 RouteResult ExportThrough(bool direct, const fs::path& model, const fs::path& folder,
                           const std::vector<std::string>& options) {
     fs::remove_all(folder);
@@ -53,9 +67,13 @@ RouteResult ExportThrough(bool direct, const fs::path& model, const fs::path& fo
     std::vector<std::string> arguments{model.string(), (folder / "model.obj").string(), "-q",
                                        "--report", (folder / "report.json").string()};
     arguments.insert(arguments.end(), options.begin(), options.end());
+    // The export runs in a worker process: the switch reaches it through the
+    // environment, and this process's own reader through SetEnabled.
+    SetReaderEnvironment(direct ? nullptr : "assimp");
     DirectReader::SetEnabled(direct);
     const ExportRun run = RunExport(arguments);
     DirectReader::SetEnabled(true);
+    SetReaderEnvironment(nullptr);
     RouteResult result{run.status, run.err, nlohmann::json()};
     std::ifstream report(folder / "report.json");
     if (report) {
