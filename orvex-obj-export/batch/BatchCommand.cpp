@@ -4,6 +4,7 @@
 #include "base/FailureKind.h"
 #include "base/OutputError.h"
 #include "base/PathText.h"
+#include "base/SignalName.h"
 #include "base/Terminal.h"
 #include "batch/BatchManifest.h"
 #include "batch/WorkerProcess.h"
@@ -243,17 +244,17 @@ void Batch::Finish(Model& model) {
         interrupt_ != 0 && (end.bySignal ? end.code == interrupt_ : end.code == 128 + interrupt_);
     if (endedByInterrupt && (end.bySignal || !record)) {
         const std::string message = "the export of " + Quoted(model.entry.input) +
-                                    " was interrupted by " + WorkerProcess::SignalName(interrupt_);
+                                    " was interrupted by " + SignalName(interrupt_);
         model.record = FailureRecord(model, FailureKind::Interrupted, message, 128 + interrupt_);
         model.exitCode = 128 + interrupt_;
         model.state = Model::State::Ended;
         ++ended_;
         ++failed_;
     } else if (end.bySignal || !record) {
-        const std::string what =
-            end.bySignal ? "its process was ended by " + WorkerProcess::SignalName(end.code)
-                         : "its process ended with status " + std::to_string(end.code) +
-                               " without a complete report";
+        const std::string what = end.bySignal
+                                     ? "its process was ended by " + SignalName(end.code)
+                                     : "its process ended with status " + std::to_string(end.code) +
+                                           " without a complete report";
         model.record =
             FailureRecord(model, FailureKind::Crashed,
                           "the export of " + Quoted(model.entry.input) + " crashed: " + what, 1);
@@ -421,7 +422,7 @@ void Batch::PrintSummary(int sig) const {
             notConverted +=
                 model.state == Model::State::Ended && model.exitCode == 128 + sig ? 1 : 0;
         }
-        err_ << programName << ": interrupted by " << WorkerProcess::SignalName(sig) << ": "
+        err_ << programName << ": interrupted by " << SignalName(sig) << ": "
              << Counted(notConverted, "model", "models") << " not converted\n";
     }
     if (commandLine_.quiet) {

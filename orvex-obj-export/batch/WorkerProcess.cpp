@@ -27,31 +27,6 @@ namespace orvex_export {
 
 namespace fs = boost::filesystem;
 
-std::string WorkerProcess::SignalName(int sig) {
-    switch (sig) {
-    case SIGABRT:
-        return "SIGABRT";
-    case SIGSEGV:
-        return "SIGSEGV";
-    case SIGFPE:
-        return "SIGFPE";
-    case SIGILL:
-        return "SIGILL";
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-#if !defined(_WIN32)
-    case SIGKILL:
-        return "SIGKILL";
-    case SIGBUS:
-        return "SIGBUS";
-#endif
-    default:
-        return "signal " + std::to_string(sig);
-    }
-}
-
 #if defined(_WIN32)
 
 namespace {

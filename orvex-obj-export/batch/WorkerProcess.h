@@ -50,8 +50,6 @@ public:
 
     // The running program's own executable, to start copies of it.
     static boost::filesystem::path SelfExecutable();
-    // "SIGSEGV" and the like; "signal N" for one without a name here.
-    static std::string SignalName(int sig);
 
 private:
 #if defined(_WIN32)

@@ -2,6 +2,7 @@
 
 #include "base/ModelError.h"
 #include "base/PathText.h"
+#include "base/SignalName.h"
 #include "import/ConfinedIOSystem.h"
 #include "import/DeclaredCounts.h"
 #include "import/DirectReader.h"
@@ -337,10 +338,6 @@ bool HasUvTransform(const aiScene& scene) {
         }
     }
     return false;
-}
-
-std::string SignalName(int sig) {
-    return sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "signal " + std::to_string(sig);
 }
 
 // Why the import must end now and the kind of that end; an empty reason

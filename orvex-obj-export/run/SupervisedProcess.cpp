@@ -1,6 +1,7 @@
 #include "run/SupervisedProcess.h"
 
 #include "base/PathText.h"
+#include "base/SignalName.h"
 
 #include <csignal>
 #include <cstring>
@@ -22,35 +23,6 @@ extern char** environ;
 namespace orvex_export {
 
 namespace fs = boost::filesystem;
-
-std::string SignalName(int sig) {
-    switch (sig) {
-    case SIGABRT:
-        return "SIGABRT";
-    case SIGSEGV:
-        return "SIGSEGV";
-    case SIGFPE:
-        return "SIGFPE";
-    case SIGILL:
-        return "SIGILL";
-    case SIGINT:
-        return "SIGINT";
-    case SIGTERM:
-        return "SIGTERM";
-#if !defined(_WIN32)
-    case SIGKILL:
-        return "SIGKILL";
-    case SIGBUS:
-        return "SIGBUS";
-    case SIGXCPU:
-        return "SIGXCPU";
-    case SIGXFSZ:
-        return "SIGXFSZ";
-#endif
-    default:
-        return "signal " + std::to_string(sig);
-    }
-}
 
 SupervisedProcess::SupervisedProcess(SupervisedProcess&& other) noexcept
     : id_(other.id_), channel_(other.channel_), closed_(other.closed_), end_(other.end_) {

@@ -62,7 +62,4 @@ private:
     std::optional<End> end_;
 };
 
-// The signal's name ("SIGSEGV"), or "signal N".
-std::string SignalName(int sig);
-
 } // namespace orvex_export

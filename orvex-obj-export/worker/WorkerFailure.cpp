@@ -1,5 +1,7 @@
 #include "worker/WorkerFailure.h"
 
+#include "base/SignalName.h"
+
 #include <csignal>
 #include <locale>
 #include <sstream>

@@ -36,7 +36,13 @@ ExportRun Run(const std::vector<std::string>& arguments, bool showProgress,
 } // namespace
 
 ExportRun RunExport(const std::vector<std::string>& arguments, bool showProgress) {
+#if defined(_WIN32)
+    // The program reads in one process on Windows (main.cpp passes no
+    // worker), and so do its tests.
+    return Run(arguments, showProgress, "");
+#else
     return Run(arguments, showProgress, ORVEX_OBJ_EXPORT_PROGRAM);
+#endif
 }
 
 ExportRun RunExportInProcess(const std::vector<std::string>& arguments, bool showProgress) {

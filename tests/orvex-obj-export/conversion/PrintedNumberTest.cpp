@@ -1,5 +1,6 @@
 // The key of a double's written text against the C library's own "%f",
-// which the plug-in's formatter gives byte for byte.
+// which the plug-in's formatter gives byte for byte (glibc's spelling of
+// infinities and NaNs, on every system).
 #include "conversion/PrintedNumber.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,14 @@ namespace {
 using orvex_export::PrintedNumberKey;
 
 std::string Printed(double value) {
+    // Infinities and NaNs as glibc prints them and the plug-in writes them
+    // everywhere; Windows' C library spells them otherwise.
+    if (std::isnan(value)) {
+        return std::signbit(value) ? "-nan" : "nan";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-inf" : "inf";
+    }
     char text[400];
     std::snprintf(text, sizeof text, "%f", value);
     return text;

@@ -1,16 +1,19 @@
 // The conversion of an assimp scene into the neutral scene, on scenes built
 // here so that each transform and name is known.
 #include "conversion/SceneConverter.h"
+#include "base/PathText.h"
 
 #include "MemoryScene.h"
 #include "TempDir.h"
 #include "base/ModelError.h"
+#include "base/PathText.h"
 #include "conversion/EmbeddedTextureFolder.h"
 #include "conversion/ServiceRequest.h"
 #include "import/ConfinedIOSystem.h"
 #include "run/RunDeadline.h"
 
 #include <assimp/scene.h>
+#include <boost/filesystem/operations.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -458,9 +461,15 @@ TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
     ASSERT_EQ(scene.meshes.size(), 5u);
     struct Expected {
         const char* kind;
-        const char* message;
+        std::string message;
         bool leftOut;
     };
+    // Where the texture was looked for, as the system spells the path
+    // (Z:\models\skin0.bmp under Wine).
+    const std::string lookedAt = orvex_export::Utf8FromPath(
+        (boost::filesystem::absolute(orvex_export::PathFromUtf8(modelPath)).parent_path() /
+         "skin0.bmp")
+            .make_preferred());
     const Expected expected[] = {
         {"vertex-colors",
          "group 'Robot': the colours of 3 vertices in 2 sets are left out: OBJ files hold no "
@@ -501,8 +510,8 @@ TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
          "MTL file carries one diffuse map",
          true},
         {"missing-texture",
-         "texture 'skin0.bmp' of material 'Skin' not found at '/models/skin0.bmp'; the material "
-         "is exported without it",
+         "texture 'skin0.bmp' of material 'Skin' not found at '" + lookedAt +
+             "'; the material is exported without it",
          true},
     };
     ASSERT_EQ(warnings.size(), std::size(expected)) << testing::PrintToString(Messages(warnings));
