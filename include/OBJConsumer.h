@@ -40,7 +40,9 @@ class OBJConsumerImpl;
 //   EndProcess, when BeginProcess opens another run first, and when
 //   EndProcess is called while an exception thrown after BeginProcess is
 //   on its way (a host that ends its runs from a destructor, as its own
-//   error or an interrupt passes).
+//   error or an interrupt passes). On Windows the DLL carries its own C++
+//   runtime, which sees only its own exceptions: there a host gives a run up
+//   by destroying the consumer, not by calling EndProcess.
 // - A rename that fails at EndProcess (rare: each target was found writable
 //   when its file was made) throws FileException for that file; the pairs
 //   before it are in place, the rest removed.

@@ -162,6 +162,13 @@ class PartSetAbandoned : public PartSetCommit,
                          public ::testing::WithParamInterface<AbandonedRun> {};
 
 TEST_P(PartSetAbandoned, LeavesTheEarlierSetByteForByte) {
+#if defined(_WIN32)
+    // The plug-in DLL links its own C++ runtime, whose count of exceptions
+    // in flight doesn't see the host's.
+    if (std::string(GetParam().name) == "EndedWhileAHostErrorPasses") {
+        GTEST_SKIP() << "the DLL's runtime can't see the host's exceptions on Windows";
+    }
+#endif
     GetParam().run(*this);
     consumer.reset();
     ExpectEarlierSetWhole();
