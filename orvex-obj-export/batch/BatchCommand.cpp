@@ -212,6 +212,12 @@ void Batch::CheckRecordsTarget() const {
     }
     for (const Model& model : models_) {
         for (const fs::path& written : ModelFiles(model.entry.output)) {
+            // Resolved only where the names match: a batch may hold many
+            // models.
+            if (written.filename() != resolved.filename() &&
+                written.filename() != records.filename()) {
+                continue;
+            }
             const fs::path writtenResolved = fs::weakly_canonical(fs::absolute(written), error);
             if (!error && writtenResolved == resolved) {
                 refuse("it is " + Quoted(written) + ", written for the model " +
