@@ -19,7 +19,8 @@
 # fails the model with status 3 and a line naming it, so that nothing planted
 # there leads the export to another file or stops it for ever; the log and
 # the status replace whatever entry stands at their names, never following
-# it. The log is copied to stderr too. The exit status is the
+# it. A derived name that is the model itself fails the model with status 3
+# and replaces nothing. The log is copied to stderr too. The exit status is the
 # exporter's (130 or 143 when interrupted), or 2 for a bad argument or
 # manifest line.
 #
@@ -60,11 +61,27 @@ mkdir -p -- "${output%/*}" || {
 }
 
 # A model whose output or report the exporter can't write as a file of its
-# own fails alone; its log and status tell why.
+# own, or whose derived names lead to the model itself, fails alone; its log
+# and status tell why.
 in_the_way=
+in_the_way_reason=
+for file in "$log_file" "$status_file"; do
+    if [ -e "$file" ] && [ "$file" -ef "$input" ]; then
+        # Nothing can be written then: the line goes to stderr only.
+        printf '%s: error: cannot convert %q: cannot write %q: it is the model\n' \
+            "$program" "$input" "$file" >&2
+        exit 3
+    fi
+done
 for file in "$output" "$report_file"; do
+    if [ -e "$file" ] && [ "$file" -ef "$input" ]; then
+        in_the_way=$file
+        in_the_way_reason="it is the model"
+        break
+    fi
     if [ -L "$file" ] || { [ -e "$file" ] && [ ! -f "$file" ]; }; then
         in_the_way=$file
+        in_the_way_reason="it is not a regular file (the export replaces only a regular file there)"
         break
     fi
 done
@@ -110,8 +127,8 @@ trap 'on_signal 143 TERM' TERM
 status=0
 exporter=${ORVEX_OBJ_EXPORT:-orvex-obj-export}
 if [ -n "$in_the_way" ]; then
-    printf '%s: error: cannot convert %q: cannot write %q: it is not a regular file (the export replaces only a regular file there)\n' \
-        "$program" "$input" "$in_the_way" >"$log_partial"
+    printf '%s: error: cannot convert %q: cannot write %q: %s\n' \
+        "$program" "$input" "$in_the_way" "$in_the_way_reason" >"$log_partial"
     status=3
 elif command -v -- "$exporter" >/dev/null; then
     "$exporter" --skip-existing --report "$report_file" "$@" -- "$input" "$output" \

@@ -158,6 +158,13 @@ expect_status 0 "links at the log and the status" "$batch/convert-one.sh" plante
     fail "links at the log and the status: still links"
 [ "$(cat victim)" = "keep me" ] || fail "a planted link: its target was written: $(cat victim)"
 [ -z "$(find planted -name '*.partial.*')" ] || fail "a planted link: temporaries left"
+# A hand-made manifest whose output's log is the model: the model stays.
+echo "v 0 0 0" >planted/model.log
+printf '%s\t%s\n' "$work/planted/model.log" "$work/planted/model" >self-log.tsv
+expect_status 3 "the log over the model" "$batch/convert-one.sh" self-log.tsv 1
+grep -qF "cannot write $work/planted/model.log: it is the model" err ||
+    fail "the log over the model: says $(cat err)"
+[ "$(cat planted/model.log)" = "v 0 0 0" ] || fail "the log over the model: the model was replaced"
 
 # --- summary.sh: counts, the worst status, a model that never finished
 expect_status 3 "summary" "$batch/summary.sh" "$manifest"
