@@ -2,6 +2,7 @@
 
 #include "base/CountText.h"
 #include "base/FailureKind.h"
+#include "base/FileIdentity.h"
 #include "base/OutputError.h"
 #include "base/PathText.h"
 #include "base/SignalName.h"
@@ -14,6 +15,7 @@
 #include "run/InterruptSignals.h"
 #include "run/ProgressLine.h"
 
+#include "names/DerivedNames.h"
 #include <boost/filesystem/operations.hpp>
 #include <nlohmann/json.hpp>
 
@@ -49,6 +51,14 @@ fs::path ReportBeside(const fs::path& output) {
     fs::path report = output;
     report += ".report.json";
     return report;
+}
+
+// The files a model's export writes by the names the batch gives them: its
+// OBJ file, that file's MTL library and its report.
+std::vector<fs::path> ModelFiles(const fs::path& output) {
+    const std::string mtlName =
+        Orvex::MtlPath(Orvex::UTF8String(Utf8FromPath(output.filename()))).Str();
+    return {output, output.parent_path() / PathFromUtf8(mtlName), ReportBeside(output)};
 }
 
 // The whole file when it is a regular file of at most limit bytes.
@@ -112,6 +122,9 @@ public:
     int Run(std::vector<ManifestEntry> entries);
 
 private:
+    void CheckRecordsTarget() const;
+    std::string OutputRefusal(const Model& model) const;
+    bool IsAModel(const fs::path& path) const;
     void SkipConverted();
     void Start(std::size_t index);
     void Finish(Model& model);
@@ -132,6 +145,9 @@ private:
     ProgressLine progress_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::vector<Model> models_;
+    // The models' files, to tell a file the batch would write from one it
+    // reads.
+    std::vector<FileIdentity> modelFiles_;
     fs::path workFolder_;
     // The records file as models end, so that a batch killed outright
     // leaves every finished model's record; replaced whole, in the models'
@@ -155,6 +171,85 @@ private:
     }
 };
 
+bool Batch::IsAModel(const fs::path& path) const {
+    const std::optional<FileIdentity> identity = IdentityOf(path);
+    return identity && std::any_of(modelFiles_.begin(), modelFiles_.end(),
+                                   [&identity](const FileIdentity& model) {
+                                       return model.device == identity->device &&
+                                              model.file == identity->file;
+                                   });
+}
+
+// The records file replaces none of the models, nor a file a model's export
+// writes. The one named by --report may be a link (the file it leads to is
+// replaced), a pipe or a device, as in a single export; the batch's own
+// OUT/orvex-obj-export.jsonl is never anything but a regular file.
+void Batch::CheckRecordsTarget() const {
+    if (commandLine_.reportToStandardOutput) {
+        return;
+    }
+    const fs::path records = RecordsPath();
+    const auto refuse = [&records](const std::string& reason) {
+        throw OutputError("cannot write the reports " + Quoted(records) + ": " + reason);
+    };
+    if (commandLine_.report.empty()) {
+        const std::string refusal = DerivedTargetRefusal(records);
+        if (!refusal.empty()) {
+            refuse(refusal);
+        }
+    }
+    boost::system::error_code error;
+    const fs::file_type type = fs::status(records, error).type();
+    if (type == fs::fifo_file || type == fs::character_file) {
+        return;
+    }
+    if (IsAModel(records)) {
+        refuse("it is one of the models");
+    }
+    // Where the records go, through the links of the path.
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(records), error);
+    if (error) {
+        return;
+    }
+    for (const Model& model : models_) {
+        for (const fs::path& written : ModelFiles(model.entry.output)) {
+            // Resolved only where the names match: a batch may hold many
+            // models.
+            if (written.filename() != resolved.filename() &&
+                written.filename() != records.filename()) {
+                continue;
+            }
+            const fs::path writtenResolved = fs::weakly_canonical(fs::absolute(written), error);
+            if (!error && writtenResolved == resolved) {
+                refuse("it is " + Quoted(written) + ", written for the model " +
+                       Quoted(model.entry.input));
+            }
+        }
+    }
+}
+
+// Why the model's own files can't be written, or nothing: its OBJ file, its
+// MTL file and its report are names the batch derives, so only a regular
+// file there is replaced (a link planted there must not lead the export to
+// another file, nor a pipe stop the batch), and its report is none of the
+// models.
+std::string Batch::OutputRefusal(const Model& model) const {
+    const fs::path& output = model.entry.output;
+    for (const fs::path& written : ModelFiles(output)) {
+        const std::string refusal = DerivedTargetRefusal(written);
+        if (!refusal.empty()) {
+            return "cannot convert " + Quoted(model.entry.input) + ": cannot write " +
+                   Quoted(written) + ": " + refusal +
+                   " (the batch replaces only a regular file there)";
+        }
+    }
+    if (IsAModel(ReportBeside(output))) {
+        return "cannot convert " + Quoted(model.entry.input) + ": its report " +
+               Quoted(ReportBeside(output)) + " is one of the models";
+    }
+    return std::string();
+}
+
 double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -176,6 +271,11 @@ void Batch::SkipConverted() {
 
 void Batch::Start(std::size_t index) {
     Model& model = models_[index];
+    const std::string refusal = OutputRefusal(model);
+    if (!refusal.empty()) {
+        Fail(model, FailureKind::Output, refusal, 3);
+        return;
+    }
     boost::system::error_code error;
     fs::create_directories(model.entry.output.parent_path(), error);
     if (error) {
@@ -274,9 +374,9 @@ void Batch::Finish(Model& model) {
         failed_ += end.code != 0 ? 1 : 0;
     }
     try {
-        WriteWholeFile(ReportBeside(model.entry.output),
-                       model.record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",
-                       "report");
+        WriteDerivedFile(ReportBeside(model.entry.output),
+                         model.record.dump(-1, ' ', false, json::error_handler_t::replace) + "\n",
+                         "report");
     } catch (const OutputError& error) {
         err_ << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
         model.exitCode = std::max(model.exitCode, 3);
@@ -405,7 +505,11 @@ int Batch::WriteRecords(int status, int sig) {
     }
     live_.close();
     try {
-        WriteWholeFile(RecordsPath(), lines, "reports");
+        if (commandLine_.report.empty()) {
+            WriteDerivedFile(RecordsPath(), lines, "reports");
+        } else {
+            WriteWholeFile(RecordsPath(), lines, "reports");
+        }
     } catch (const OutputError& error) {
         err_ << programName << ": error: " << Printable(error.what()) << "\n" << std::flush;
         return std::max(status, 3);
@@ -453,8 +557,12 @@ int Batch::Run(std::vector<ManifestEntry> entries) {
             ++ended_;
             ++failed_;
         }
+        if (const std::optional<FileIdentity> identity = IdentityOf(model.entry.input)) {
+            modelFiles_.push_back(*identity);
+        }
         models_.push_back(std::move(model));
     }
+    CheckRecordsTarget();
     fs::create_directories(commandLine_.outDir);
     OpenLiveRecords();
     for (const Model& model : models_) {

@@ -298,11 +298,34 @@ private:
     std::map<std::size_t, std::map<std::size_t, std::vector<std::string>>> collisions_;
 };
 
+// Whether path, resolved, lies in the resolved folder root.
+bool ResolvedInside(const fs::path& path, const fs::path& root) {
+    boost::system::error_code error;
+    const fs::path resolved = fs::canonical(path, error);
+    if (error) {
+        return false;
+    }
+    auto at = resolved.begin();
+    for (auto part = root.begin(); part != root.end(); ++part, ++at) {
+        if (at == resolved.end() || *at != *part) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The model files below folder, in byte order of their paths, OUT left out.
+// As `find` without -L, the walk stays in folder: a link to a model file in
+// it is a model, one that leads out of it is left out with a warning.
 std::vector<fs::path> ModelsBelow(const fs::path& folder, const fs::path& outDir,
-                                  const std::set<std::string>& extensions) {
+                                  const std::set<std::string>& extensions,
+                                  std::vector<std::string>& warnings) {
     std::vector<fs::path> found;
     boost::system::error_code error;
+    const fs::path root = fs::canonical(folder, error);
+    if (error) {
+        throw ManifestError("cannot walk " + Quoted(folder) + ": " + error.message());
+    }
     const bool outInside = fs::is_directory(outDir, error) && outDir != folder;
     fs::recursive_directory_iterator walk(folder, error);
     if (error) {
@@ -318,10 +341,16 @@ std::vector<fs::path> ModelsBelow(const fs::path& folder, const fs::path& outDir
             walk.disable_recursion_pending();
             continue;
         }
-        if (fs::is_regular_file(fs::status(path, error)) &&
-            Readable(Utf8FromPath(path.filename()), extensions)) {
-            found.push_back(path);
+        if (!fs::is_regular_file(fs::status(path, error)) ||
+            !Readable(Utf8FromPath(path.filename()), extensions)) {
+            continue;
         }
+        if (fs::is_symlink(walk->symlink_status()) && !ResolvedInside(path, root)) {
+            warnings.push_back("left out " + Quoted(path) + ": it is a link that leads out of " +
+                               Quoted(folder));
+            continue;
+        }
+        found.push_back(path);
     }
     if (error) {
         throw ManifestError("could not walk all of " + Quoted(folder) + ": " + error.message());
@@ -349,7 +378,7 @@ std::vector<ManifestEntry> ListModels(const fs::path& givenOutDir,
         const fs::path input = Tidied(given);
         boost::system::error_code error;
         if (fs::is_directory(input, error)) {
-            const std::vector<fs::path> models = ModelsBelow(input, outDir, extensions);
+            const std::vector<fs::path> models = ModelsBelow(input, outDir, extensions, warnings);
             for (const fs::path& model : models) {
                 const fs::path relative = model.lexically_relative(input);
                 listing.Add(model, outDir / relative.parent_path() / named(model), warnings);

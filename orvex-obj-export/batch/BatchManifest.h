@@ -37,7 +37,9 @@ public:
 // file name without its last extension (or, with keepExtension, whole).
 // Paths are made absolute and tidied without resolving symbolic links;
 // folders are walked in byte order of their paths, not through symbolic
-// links to folders, leaving OUT out; a link to a file is a model. A model
+// links to folders, leaving OUT out; a link to a model file is a model when
+// the file lies in the folder walked, and is left out with a warning when it
+// leads out of it. A model
 // named twice is listed once; one whose path holds a TAB or a newline (which
 // a manifest line can't carry) is listed with its refusal (unlistable).
 // Throws ManifestError for a missing input, an OUT holding a TAB or a

@@ -77,6 +77,26 @@ bool Below(const fs::path& path, const std::vector<fs::path>& roots) {
     });
 }
 
+// The first component of path below root whose name starts with '.' (a
+// hidden file or folder: ~/.ssh, .git, .env), or nothing; nothing too when
+// path is not below root.
+fs::path HiddenBelow(const fs::path& path, const fs::path& root) {
+    auto component = path.begin();
+    for (const fs::path& rootComponent : root) {
+        if (component == path.end() || !SameComponent(*component, rootComponent)) {
+            return fs::path();
+        }
+        ++component;
+    }
+    for (; component != path.end(); ++component) {
+        const std::string name = component->string();
+        if (!name.empty() && name[0] == '.' && name != "." && name != "..") {
+            return *component;
+        }
+    }
+    return fs::path();
+}
+
 } // namespace
 
 ConfinedIOSystem::ConfinedIOSystem(const fs::path& modelFile,
@@ -109,6 +129,25 @@ ConfinedIOSystem::~ConfinedIOSystem() = default;
 
 bool ConfinedIOSystem::UnderRoot(const fs::path& real) const {
     return Below(real, roots_);
+}
+
+fs::path ConfinedIOSystem::Hidden(const fs::path& path) const {
+    // What lies in a --texture-root the user named is theirs to allow,
+    // hidden or not.
+    const std::vector<fs::path> textureRoots(roots_.begin() + 1, roots_.end());
+    const std::vector<fs::path> lexicalTextureRoots(lexicalRoots_.begin() + 1, lexicalRoots_.end());
+    if (Below(path, textureRoots) || Below(path, lexicalTextureRoots)) {
+        return fs::path();
+    }
+    const fs::path hidden = HiddenBelow(path, roots_.front());
+    return hidden.empty() ? HiddenBelow(path, lexicalRoots_.front()) : hidden;
+}
+
+std::string ConfinedIOSystem::HiddenRefusal(const std::string& shown,
+                                            const fs::path& hidden) const {
+    return "not reading " + shown + ": " + Quoted(hidden) +
+           " is hidden (its name starts with '.'); --texture-root DIR allows the files of a "
+           "hidden folder";
 }
 
 bool ConfinedIOSystem::MayLookAt(const fs::path& lexical) const {
@@ -150,11 +189,19 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& named, std::string& refusal)
     // UNC path (\\host\share\a.png) would connect to the host and offer it
     // the user's credentials.
     const fs::path lexical = LexicalPath(path);
+    const std::string shownLexical =
+        Quoted(named) +
+        (lexical == named ? std::string() : " (which leads to " + Quoted(lexical) + ")");
     if (!MayLookAt(lexical)) {
-        refusal = OutsideRoots(Quoted(named) + (lexical == named
-                                                    ? std::string()
-                                                    : " (which leads to " + Quoted(lexical) + ")"));
+        refusal = OutsideRoots(shownLexical);
         return fs::path();
+    }
+    if (lexical != lexicalModelFile_ && lexical != modelFile_) {
+        const fs::path hidden = Hidden(lexical);
+        if (!hidden.empty()) {
+            refusal = HiddenRefusal(shownLexical, hidden);
+            return fs::path();
+        }
     }
     boost::system::error_code error;
     const fs::path real = RealPath(path, error);
@@ -171,6 +218,13 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& named, std::string& refusal)
         refusal = OutsideRoots(shown);
         return fs::path();
     }
+    if (real != modelFile_) {
+        const fs::path hidden = Hidden(real);
+        if (!hidden.empty()) {
+            refusal = HiddenRefusal(shown, hidden);
+            return fs::path();
+        }
+    }
     if (!fs::is_regular_file(status)) {
         refusal = "not reading " + shown + ": it is not a regular file";
         return fs::path();
@@ -180,12 +234,12 @@ fs::path ConfinedIOSystem::Admitted(const fs::path& named, std::string& refusal)
 
 bool ConfinedIOSystem::MayList(const fs::path& named) const {
     const fs::path folder = Anchored(named);
-    if (!MayLookAt(LexicalPath(folder))) {
+    if (!MayLookAt(LexicalPath(folder)) || !Hidden(LexicalPath(folder)).empty()) {
         return false;
     }
     boost::system::error_code error;
     const fs::path real = RealPath(folder, error);
-    return !error && UnderRoot(real) && fs::is_directory(real, error);
+    return !error && UnderRoot(real) && Hidden(real).empty() && fs::is_directory(real, error);
 }
 
 std::unique_ptr<RegularFileStream> ConfinedIOSystem::OpenAdmitted(const fs::path& real,

@@ -19,7 +19,11 @@ class RegularFileStream;
 // real path, links resolved, lies under one of the roots the user allowed
 // (the folder the model is named in, and each --texture-root), so that a
 // model can't make the export read, copy or publish any other file of the
-// machine. The model file itself may be read wherever a link to it leads.
+// machine. Below the model's folder, nothing hidden is read either: no path
+// with a file or folder whose name starts with '.' (~/.ssh/id_rsa, .git,
+// .env) below it, as named or as it really is, unless it lies in a
+// --texture-root, which the user names on purpose. The model file itself
+// may be read wherever a link to it leads, hidden or not.
 // assimp reads everything through it (the model, its buffers, material
 // libraries and external references), and the texture lookup checks every
 // image through it too. It records every file it opened, so that the export
@@ -52,7 +56,7 @@ public:
     boost::filesystem::path Admitted(const boost::filesystem::path& path,
                                      std::string& refusal) const;
     // Whether `folder` is one the model may list: a folder whose real path
-    // lies under a root.
+    // lies under a root, none of it hidden below the model's folder.
     bool MayList(const boost::filesystem::path& folder) const;
     // Opens a path Admitted gave, and records it. Null, with the reason in
     // refusal, when it can't be opened or is no longer a regular file.
@@ -80,6 +84,12 @@ public:
 
 private:
     bool UnderRoot(const boost::filesystem::path& real) const;
+    // The hidden component (its name starting with '.') of an absolute
+    // path below the model's folder, as named or as it really is; nothing
+    // when there is none or the path lies in a texture root.
+    boost::filesystem::path Hidden(const boost::filesystem::path& path) const;
+    std::string HiddenRefusal(const std::string& shown,
+                              const boost::filesystem::path& hidden) const;
     // A relative path taken from the first root, as named, that holds it
     // (the model's folder when none does); other paths as they are.
     boost::filesystem::path Anchored(const boost::filesystem::path& path) const;

@@ -48,6 +48,11 @@ std::string WriteAll(std::ofstream& stream, const std::string& text) {
     throw OutputError("cannot write the " + what + " '" + Utf8FromPath(target) + "': " + reason);
 }
 
+// Writes text beside replaced and renames it over replaced; status is
+// what stood at target before.
+void ReplaceWhole(const fs::path& target, const fs::path& replaced, const fs::file_status& status,
+                  const std::string& text, const std::string& what);
+
 } // namespace
 
 void WriteWholeFile(const fs::path& target, const std::string& text, const std::string& what) {
@@ -72,6 +77,40 @@ void WriteWholeFile(const fs::path& target, const std::string& text, const std::
             Refuse(target, what, error.message());
         }
     }
+    ReplaceWhole(target, replaced, status, text, what);
+}
+
+void WriteDerivedFile(const fs::path& target, const std::string& text, const std::string& what) {
+    const std::string refusal = DerivedTargetRefusal(target);
+    if (!refusal.empty()) {
+        Refuse(target, what, refusal);
+    }
+    boost::system::error_code error;
+    // A link planted after the check is replaced by the rename, never
+    // followed.
+    ReplaceWhole(target, target, fs::symlink_status(target, error), text, what);
+}
+
+std::string DerivedTargetRefusal(const fs::path& target) {
+    boost::system::error_code error;
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (status.type() == fs::file_not_found || status.type() == fs::regular_file) {
+        return std::string();
+    }
+    if (status.type() == fs::symlink_file) {
+        return "it is a symbolic link";
+    }
+    if (status.type() == fs::directory_file) {
+        return "it is a folder";
+    }
+    return error ? error.message() : "it is not a regular file";
+}
+
+namespace {
+
+void ReplaceWhole(const fs::path& target, const fs::path& replaced, const fs::file_status& status,
+                  const std::string& text, const std::string& what) {
+    boost::system::error_code error;
     // Beside the file, so that the rename below replaces it in one step,
     // named and made as the plug-in makes its temporaries: a new file of
     // its own (exclusive create, never through an entry already there).
@@ -116,5 +155,7 @@ void WriteWholeFile(const fs::path& target, const std::string& text, const std::
     fs::remove(temporary, error);
     Refuse(target, what, reason);
 }
+
+} // namespace
 
 } // namespace orvex_export

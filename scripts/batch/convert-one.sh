@@ -14,7 +14,13 @@
 # Otherwise the status file is removed before the export starts and written
 # after it ends, so it exists only for a finished export; an export ended by
 # SIGINT or SIGTERM (Ctrl+C, scancel) writes none, and the model counts as
-# not run. The log is copied to stderr too. The exit status is the
+# not run. These names are derived, not given: anything but a regular file at
+# OUTPUT or its report (a symbolic link, a named pipe, a device, a folder)
+# fails the model with status 3 and a line naming it, so that nothing planted
+# there leads the export to another file or stops it for ever; the log and
+# the status replace whatever entry stands at their names, never following
+# it. A derived name that is the model itself fails the model with status 3
+# and replaces nothing. The log is copied to stderr too. The exit status is the
 # exporter's (130 or 143 when interrupted), or 2 for a bad argument or
 # manifest line.
 #
@@ -54,6 +60,32 @@ mkdir -p -- "${output%/*}" || {
     exit 1
 }
 
+# A model whose output or report the exporter can't write as a file of its
+# own, or whose derived names lead to the model itself, fails alone; its log
+# and status tell why.
+in_the_way=
+in_the_way_reason=
+for file in "$log_file" "$status_file"; do
+    if [ -e "$file" ] && [ "$file" -ef "$input" ]; then
+        # Nothing can be written then: the line goes to stderr only.
+        printf '%s: error: cannot convert %q: cannot write %q: it is the model\n' \
+            "$program" "$input" "$file" >&2
+        exit 3
+    fi
+done
+for file in "$output" "$report_file"; do
+    if [ -e "$file" ] && [ "$file" -ef "$input" ]; then
+        in_the_way=$file
+        in_the_way_reason="it is the model"
+        break
+    fi
+    if [ -L "$file" ] || { [ -e "$file" ] && [ ! -f "$file" ]; }; then
+        in_the_way=$file
+        in_the_way_reason="it is not a regular file (the export replaces only a regular file there)"
+        break
+    fi
+done
+
 # identity FILE: what tells one version of a file from the next; the
 # exporter replaces its report by a rename whenever it runs.
 identity() {
@@ -62,14 +94,25 @@ identity() {
 report_before=$(identity "$report_file")
 # The status of the export before, put back when the model stands as it was.
 earlier_status=
-[ -f "$status_file" ] && read -r earlier_status <"$status_file"
-rm -f -- "$status_file"
+if [ -f "$status_file" ] && [ ! -L "$status_file" ]; then
+    read -r earlier_status <"$status_file" || true
+fi
+rm -f -- "$status_file" 2>/dev/null || true
 
-# The status and the log are written under temporary names and renamed, so
-# neither is ever seen half-written.
-log_partial=$log_file.partial.$$
-status_partial=$status_file.partial.$$
-trap 'rm -f -- "$log_partial" "$status_partial"' EXIT
+# The status and the log are written under temporary names of their own
+# (made anew, never through an entry already there) and renamed, so neither
+# is ever seen half-written.
+log_partial=
+status_partial=
+trap 'rm -f -- ${log_partial:+"$log_partial"} ${status_partial:+"$status_partial"}' EXIT
+if ! log_partial=$(mktemp -- "$log_file.partial.XXXXXX") ||
+    ! status_partial=$(mktemp -- "$status_file.partial.XXXXXX"); then
+    printf '%s: cannot write in the folder of %q\n' "$program" "$output" >&2
+    exit 1
+fi
+# As a file made by a redirection would be.
+mode=$(printf '%o' $((0666 & ~$(umask))))
+chmod -- "$mode" "$log_partial" "$status_partial"
 # A signal is passed on to the export, which cleans up and ends; the model
 # then counts as not run.
 interrupt=0
@@ -83,9 +126,13 @@ trap 'on_signal 143 TERM' TERM
 
 status=0
 exporter=${ORVEX_OBJ_EXPORT:-orvex-obj-export}
-if command -v -- "$exporter" >/dev/null; then
+if [ -n "$in_the_way" ]; then
+    printf '%s: error: cannot convert %q: cannot write %q: %s\n' \
+        "$program" "$input" "$in_the_way" "$in_the_way_reason" >"$log_partial"
+    status=3
+elif command -v -- "$exporter" >/dev/null; then
     "$exporter" --skip-existing --report "$report_file" "$@" -- "$input" "$output" \
-        >"$log_partial" 2>&1 </dev/null &
+        >>"$log_partial" 2>&1 </dev/null &
     exporter_pid=$!
     # wait returns early for a trapped signal; the export is waited for again.
     while :; do
@@ -95,12 +142,12 @@ if command -v -- "$exporter" >/dev/null; then
     done
 else
     printf '%s: error: cannot run %q: set ORVEX_OBJ_EXPORT or put orvex-obj-export on PATH\n' \
-        "$program" "$exporter" >"$log_partial"
+        "$program" "$exporter" >>"$log_partial"
     status=2
 fi
 cat -- "$log_partial" >&2
 if [ "$interrupt" -ne 0 ]; then
-    mv -f -- "$log_partial" "$log_file"
+    mv -fT -- "$log_partial" "$log_file"
     exit "$interrupt"
 fi
 if [ "$status" -eq 0 ] && [ "$report_before" != none ] &&
@@ -108,11 +155,11 @@ if [ "$status" -eq 0 ] && [ "$report_before" != none ] &&
     # Exported already: the log of that export stays, and its status (0, or
     # 4 under --strict) is put back.
     rm -f -- "$log_partial"
-    echo "${earlier_status:-0}" >"$status_partial"
-    mv -f -- "$status_partial" "$status_file"
+    echo "${earlier_status:-0}" >>"$status_partial"
+    mv -fT -- "$status_partial" "$status_file"
     exit 0
 fi
-mv -f -- "$log_partial" "$log_file"
-echo "$status" >"$status_partial"
-mv -f -- "$status_partial" "$status_file"
+mv -fT -- "$log_partial" "$log_file"
+echo "$status" >>"$status_partial"
+mv -fT -- "$status_partial" "$status_file"
 exit "$status"

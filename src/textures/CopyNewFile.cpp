@@ -7,6 +7,7 @@
 #include <boost/filesystem/operations.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
@@ -54,18 +55,30 @@ boost::system::error_code CopyByBlocks(const boost::filesystem::path& from,
         boost::filesystem::permissions(
             to, image.permissions() & made.permissions() & boost::filesystem::all_all, ignored);
     }
+    // The write's own errno is kept: a full disk (ENOSPC) or a file past
+    // the size limit (EFBIG) must be told as such, not as an I/O error.
     bool copied = true;
+    int writeError = 0;
     while (copied && in) {
         in.read(block.data(), blockSize);
         const std::size_t count = static_cast<std::size_t>(in.gcount());
+        errno = 0;
         copied = !in.bad() && std::fwrite(block.data(), 1, count, out) == count;
+        writeError = copied || in.bad() ? 0 : errno;
     }
-    if (out.Close() && copied) {
+    errno = 0;
+    const bool closed = out.Close();
+    if (closed && copied) {
         return {};
+    }
+    if (writeError == 0 && !closed) {
+        writeError = errno;
     }
     boost::system::error_code ignored;
     boost::filesystem::remove(to, ignored);
-    return make_error_code(boost::system::errc::io_error);
+    return writeError != 0
+               ? boost::system::error_code(writeError, boost::system::generic_category())
+               : make_error_code(boost::system::errc::io_error);
 }
 
 } // namespace

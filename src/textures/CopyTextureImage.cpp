@@ -116,7 +116,8 @@ bool CopyTextureImage(const UTF16String& imagePath, const UTF16String& textureFo
     // not send the copies where it points. A folder made anew holds none of
     // what the index remembers.
     const boost::filesystem::path folder = NativePath(textureFolder);
-    if (boost::filesystem::create_directory(folder)) {
+    const bool madeFolder = boost::filesystem::create_directory(folder);
+    if (madeFolder) {
         index.Clear();
     } else if (!boost::filesystem::is_directory(boost::filesystem::symlink_status(folder))) {
         throw boost::filesystem::filesystem_error(
@@ -126,8 +127,18 @@ bool CopyTextureImage(const UTF16String& imagePath, const UTF16String& textureFo
     // The copy's name reaches a map line of the MTL file, so control
     // characters in the image's name become "_" there: a line break would
     // split the line.
-    const UTF16String copyName =
-        CopyUnderFreeName(image, folder, ReplaceControlCharacters(imageName), index);
+    // A folder made for a first copy that failed (a full disk, a file past
+    // ulimit -f) is removed again: no empty texture folder is left behind.
+    UTF16String copyName;
+    try {
+        copyName = CopyUnderFreeName(image, folder, ReplaceControlCharacters(imageName), index);
+    } catch (...) {
+        if (madeFolder) {
+            boost::system::error_code ignored;
+            boost::filesystem::remove(folder, ignored);
+        }
+        throw;
+    }
     relativePath =
         UTF16String(textureFolder.Str().substr(FileNameStart(textureFolder))) + L"/" + copyName;
     return true;

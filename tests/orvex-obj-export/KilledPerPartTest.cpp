@@ -176,10 +176,31 @@ pid_t Spawn(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // A process group of its own: the program and its reading worker are
+    // killed at once, as a power cut ends them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
+}
+
+// Kills the group pid leads and waits for the leader; then, for at most 10
+// seconds, until no process of the group is left (the worker, reparented,
+// is reaped by another), so that nothing writes while the folder is read.
+int KillGroup(pid_t pid) {
+    kill(-pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (kill(-pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return status;
 }
 
 bool HasTemporaryFile(const fs::path& folder) {
@@ -256,8 +277,7 @@ TEST(KilledPerPartReexport, LeavesTheEarlierSetOrTheNewOneWhole) {
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
+        status = KillGroup(pid);
 
         std::string problems;
         const std::string found = Classify(StateOf(root / "out"), earlier, newSet, problems);

@@ -1,4 +1,5 @@
 #include "CLocaleScope.h"
+#include "FileSizeLimit.h"
 #include "HostText.h"
 #include "OpenRunTest.h"
 #include "OutputCheck.h"
@@ -341,6 +342,47 @@ TEST(TextureCopyAcrossFileSystems, ImageArrivesWholeAndAsPrivate) {
     EXPECT_EQ(fs::status(output / "model" / "wood.png").permissions(), privateMode);
 #endif
     EXPECT_EQ(std::distance(fs::directory_iterator(output / "model"), fs::directory_iterator()), 1);
+}
+
+// A copy past ulimit -f (as on a full disk) throws the write's own error,
+// EFBIG, which the command line tells as "disk full or file too large", not
+// an I/O error; and the texture folder made for it is gone again. Both ways
+// of copying: in one call on one file system, block by block from the disk
+// to a memory file system (/dev/shm).
+TEST(TextureCopyFailure, CopyPastTheFileSizeLimitKeepsItsCauseAndLeavesNoFolder) {
+    TempDir temp;
+    WriteFile(temp.Path() / "wood.png", std::string(200 * 1024, 'w'));
+    std::vector<fs::path> outputs = {temp.Path() / "out"};
+    if (fs::is_directory("/dev/shm")) {
+        outputs.push_back(fs::path("/dev/shm") / temp.Path().filename());
+    }
+    for (const fs::path& output : outputs) {
+        SCOPED_TRACE(output.string());
+        fs::create_directory(output);
+        struct Remover {
+            fs::path path;
+            ~Remover() { fs::remove_all(path); }
+        } remover{output};
+        Orvex::OBJConsumerOptions options;
+        Orvex::OBJConsumerImpl impl(HostText(output / "model.obj"), &options);
+        impl.BeginProcess(nullptr, nullptr);
+        MemoryMaterialTexture wood("t1", HostText(temp.Path() / "wood.png"));
+        boost::system::error_code error;
+        {
+            const FileSizeLimit limit(16 * 1024);
+            if (!limit.Active()) {
+                GTEST_SKIP() << "no file size limit here";
+            }
+            try {
+                impl.Consume(&wood);
+            } catch (const boost::filesystem::filesystem_error& thrown) {
+                error = thrown.code();
+            }
+        }
+        EXPECT_EQ(error, boost::system::errc::file_too_large) << error.message();
+        EXPECT_FALSE(fs::exists(output / "model")) << "an empty texture folder was left";
+        impl.EndProcess();
+    }
 }
 
 TEST(TextureCopyFailure, FolderThatCannotBeMadeThrows) {

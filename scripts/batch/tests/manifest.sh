@@ -41,14 +41,17 @@ touch "in/A.GLTF" "in/$odd/b.ply" "in/$odd/notes.txt" in/.hidden/c.stl in/noext 
     elsewhere/e.ply elsewhere/f.ply
 ln -s ../elsewhere in/linked-folder
 ln -s ../elsewhere/e.ply in/linked.ply
+ln -s A.GLTF in/inside.gltf
 expect_status 0 "a walk" "$batch/make-manifest.sh" in/out in elsewhere/f.ply in
 printf '%s\t%s\n' \
     "$work/in/.hidden/c.stl" "$work/in/out/.hidden/c.obj" \
     "$work/in/A.GLTF" "$work/in/out/A.obj" \
+    "$work/in/inside.gltf" "$work/in/out/inside.obj" \
     "$work/in/$odd/b.ply" "$work/in/out/$odd/b.obj" \
-    "$work/in/linked.ply" "$work/in/out/linked.obj" \
     "$work/elsewhere/f.ply" "$work/in/out/f.obj" >expected
 diff expected out >differences || fail "a walk lists $(cat differences)"
+grep -qF "left out '$work/in/linked.ply': it is a link that leads out of '$work/in'" err ||
+    fail "a walk: a link out of the folder is not warned of: $(cat err)"
 
 # --- make-manifest.sh: what it refuses, printing nothing
 mkdir tab newline clash self
@@ -130,6 +133,38 @@ for number in 0 4 x 01; do
     expect_status 2 "model $number" "$batch/convert-one.sh" "$manifest" "$number"
 done
 cd "$work"
+
+# PlantedNamesLeadNowhere: a link at a model's report or a named pipe at its
+# output fails that model with status 3 and a line naming it, and nothing is
+# written through the link or waits on the pipe; a link at the log or the
+# status is replaced, and the file it led to stays as it was.
+echo "keep me" >victim
+mkdir planted
+printf '%s\t%s\n' "$work/m.ply" "$work/planted/a.obj" "$work/m.ply" "$work/planted/b.obj" \
+    "$work/m.ply" "$work/planted/c.obj" >planted.tsv
+ln -s ../victim planted/a.obj.report.json
+mkfifo planted/b.obj
+ln -s ../victim planted/c.obj.log
+ln -s ../victim planted/c.obj.status
+expect_status 3 "a link at the report" timeout 60 "$batch/convert-one.sh" planted.tsv 1
+grep -qF "cannot write $work/planted/a.obj.report.json: it is not a regular file" err ||
+    fail "a link at the report: says $(cat err)"
+[ "$(cat planted/a.obj.status)" = 3 ] || fail "a link at the report: status 3 not recorded"
+[ ! -e planted/a.obj.args ] || fail "a link at the report: the exporter ran"
+expect_status 3 "a pipe at the output" timeout 60 "$batch/convert-one.sh" planted.tsv 2
+[ -p planted/b.obj ] || fail "a pipe at the output: the pipe was replaced"
+expect_status 0 "links at the log and the status" "$batch/convert-one.sh" planted.tsv 3
+[ ! -L planted/c.obj.log ] && [ ! -L planted/c.obj.status ] ||
+    fail "links at the log and the status: still links"
+[ "$(cat victim)" = "keep me" ] || fail "a planted link: its target was written: $(cat victim)"
+[ -z "$(find planted -name '*.partial.*')" ] || fail "a planted link: temporaries left"
+# A hand-made manifest whose output's log is the model: the model stays.
+echo "v 0 0 0" >planted/model.log
+printf '%s\t%s\n' "$work/planted/model.log" "$work/planted/model" >self-log.tsv
+expect_status 3 "the log over the model" "$batch/convert-one.sh" self-log.tsv 1
+grep -qF "cannot write $work/planted/model.log: it is the model" err ||
+    fail "the log over the model: says $(cat err)"
+[ "$(cat planted/model.log)" = "v 0 0 0" ] || fail "the log over the model: the model was replaced"
 
 # --- summary.sh: counts, the worst status, a model that never finished
 expect_status 3 "summary" "$batch/summary.sh" "$manifest"

@@ -13,9 +13,11 @@
 #include <poll.h>
 #include <pty.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -831,6 +833,7 @@ TEST(BatchTest, ManifestOutListsWhatMakeManifestLists) {
     }
     fs::create_directory_symlink("../elsewhere", in / "linked-folder");
     fs::create_symlink("../elsewhere/e.ply", in / "linked.ply");
+    fs::create_symlink("A.GLTF", in / "inside.gltf");
     const std::vector<std::string> inputs = {(in / "out").string(), in.string(),
                                              (temp.Path() / "elsewhere" / "f.ply").string(),
                                              in.string() + "/"};
@@ -849,6 +852,13 @@ TEST(BatchTest, ManifestOutListsWhatMakeManifestLists) {
     EXPECT_THAT(script.Out(), HasSubstr((in / odd / "b.ply").string() + "\t" +
                                         (in / "out" / odd / "b.obj").string() + "\n"));
     EXPECT_FALSE(fs::exists(in / "out" / "A.obj")) << "converted though asked for the list";
+    // As find without -L: a link to a model in the folder is a model, one
+    // leading out of it is left out and named.
+    EXPECT_THAT(script.Out(), HasSubstr((in / "inside.gltf").string() + "\t"));
+    EXPECT_THAT(script.Out(), Not(HasSubstr("linked.ply")));
+    EXPECT_THAT(program.Err(),
+                HasSubstr("left out '" + (in / "linked.ply").string() +
+                          "': it is a link that leads out of '" + in.string() + "'"));
 }
 
 // What make-manifest.sh refuses, --out-dir refuses too, with status 1, its
@@ -1110,6 +1120,121 @@ TEST(BatchTest, NonUtf8ModelPathsAreRefusedNotMerged) {
     EXPECT_EQ(script.Wait(), 0) << script.Err();
     EXPECT_EQ(script.Out(), goodLine);
     EXPECT_THAT(script.Err(), HasSubstr("its path is not UTF-8 text"));
+}
+
+// A batch that would wait for ever on a named pipe is killed after a minute,
+// so that the test fails instead of hanging.
+int WaitOrKill(Program& program) {
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&program, &ended] {
+        for (int tenth = 0; tenth < 600 && !ended; ++tenth) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!ended) {
+            program.Signal(SIGKILL);
+        }
+    });
+    const int status = program.Wait();
+    ended = true;
+    watchdog.join();
+    return status;
+}
+
+// What stands at a name the batch writes: the --report FILE given, or a
+// link, a named pipe or a folder planted at a name it derives (the records
+// file, a model's OBJ file or report). --report over a model, or over a file
+// a model's export writes, is refused before anything is converted, as a
+// single export refuses it; a link planted at a derived name never leads
+// the batch to the file it points to, and a pipe there never blocks it: the
+// model concerned fails alone with status 3 and a line naming the file.
+TEST(BatchTest, NamesTheBatchWritesAreCheckedAsASingleExportChecksThem) {
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+    struct Planted {
+        const char* name;
+        // Relative to the test's folder; "" for none.
+        const char* report;
+        // What is made at planted (relative to out/) before the batch runs:
+        // "link" to ../victim.txt, "fifo" or "folder".
+        const char* planted;
+        const char* plantedKind;
+        int status;
+        // In what the batch prints.
+        const char* message;
+        // Whether the batch stops before converting anything.
+        bool refusedWhole;
+    };
+    const Planted cases[] = {
+        {"--report over a model", "in/c.obj", "", "", 3,
+         "cannot write the reports 'MODELS/c.obj': it is one of the models", true},
+        {"--report over an OBJ file", "out/c.obj", "", "", 3, "written for the model", true},
+        {"--report over a model's report", "out/d.obj.report.json", "", "", 3,
+         "written for the model", true},
+        {"a link at the records file", "", "orvex-obj-export.jsonl", "link", 3,
+         "orvex-obj-export.jsonl': it is a symbolic link", true},
+        {"a pipe at the records file", "", "orvex-obj-export.jsonl", "fifo", 3,
+         "orvex-obj-export.jsonl': it is not a regular file", true},
+        {"a link at a model's report", "", "c.obj.report.json", "link", 3,
+         "c.obj.report.json': it is a symbolic link", false},
+        {"a pipe at a model's report", "", "c.obj.report.json", "fifo", 3,
+         "c.obj.report.json': it is not a regular file", false},
+        {"a pipe at a model's OBJ file", "", "c.obj", "fifo", 3, "c.obj': it is not a regular file",
+         false},
+        {"a link at a model's OBJ file", "", "c.obj", "link", 3, "c.obj': it is a symbolic link",
+         false},
+        {"a folder at a model's MTL file", "", "c.mtl", "folder", 3, "c.mtl': it is a folder",
+         false},
+    };
+    for (const Planted& planted : cases) {
+        SCOPED_TRACE(planted.name);
+        TempDir temp;
+        const fs::path in = temp.Path() / "in";
+        const fs::path out = temp.Path() / "out";
+        fs::create_directories(in);
+        WriteFile(in / "c.obj", triangle);
+        WriteFile(in / "d.obj", triangle);
+        WriteFile(temp.Path() / "victim.txt", "keep me\n");
+        fs::create_directories(out);
+        const std::string kind = planted.plantedKind;
+        if (kind == "link") {
+            fs::create_symlink("../victim.txt", out / planted.planted);
+        } else if (kind == "fifo") {
+            ASSERT_EQ(mkfifo((out / planted.planted).c_str(), 0600), 0);
+        } else if (kind == "folder") {
+            fs::create_directory(out / planted.planted);
+        }
+        std::vector<std::string> arguments = {"--out-dir", out.string()};
+        if (*planted.report != '\0') {
+            arguments.push_back("--report");
+            arguments.push_back((temp.Path() / planted.report).string());
+            if (std::string(planted.report).rfind("out/", 0) == 0) {
+                WriteFile(temp.Path() / planted.report, "earlier\n");
+            }
+        }
+        arguments.push_back(in.string());
+        Program batch(temp.Path(), arguments);
+        EXPECT_EQ(WaitOrKill(batch), planted.status) << batch.Err();
+        std::string message = planted.message;
+        const std::size_t models = message.find("MODELS");
+        if (models != std::string::npos) {
+            message.replace(models, 6, in.string());
+        }
+        EXPECT_THAT(batch.Err(), HasSubstr(message));
+        EXPECT_EQ(ReadFile(in / "c.obj"), triangle);
+        EXPECT_EQ(ReadFile(temp.Path() / "victim.txt"), "keep me\n");
+        if (kind == "link") {
+            EXPECT_TRUE(fs::is_symlink(out / planted.planted));
+        }
+        if (planted.refusedWhole) {
+            EXPECT_FALSE(fs::exists(out / "d.obj")) << "converted though refused";
+            continue;
+        }
+        EXPECT_TRUE(fs::is_regular_file(out / "d.obj"));
+        const std::vector<json> records = Records(out / "orvex-obj-export.jsonl");
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0]["status"], "failed");
+        EXPECT_EQ(records[0]["error"]["kind"], "output");
+        EXPECT_EQ(records[1]["status"], "exported");
+    }
 }
 
 } // namespace

@@ -63,6 +63,40 @@ protected:
     TempDir temp;
 };
 
+// Below the model's folder, a file or folder whose name starts with '.' is
+// neither read nor listed, as named or through a link, unless it lies in a
+// texture root; what lies above the model's folder may be hidden, and so
+// may the model itself, and "." and ".." are steps, not names.
+TEST_F(ConfinedIOSystemTest, HiddenNamesBelowTheModelsFolderOnlyFromATextureRoot) {
+    fs::create_directories(temp.Path() / "models" / ".ssh");
+    fs::create_directories(temp.Path() / ".config" / "models");
+    WriteFile(temp.Path() / "models" / ".ssh" / "id_rsa", "key");
+    WriteFile(temp.Path() / "models" / ".model.obj", "v 0 0 0\n");
+    WriteFile(temp.Path() / ".config" / "models" / "model.obj", "v 0 0 0\n");
+    WriteFile(temp.Path() / ".config" / "models" / "wood.png", "wood");
+    fs::create_symlink(".ssh/id_rsa", temp.Path() / "models" / "key.png");
+    const ConfinedIOSystem files = Files();
+    const std::string hidden = "' is hidden (its name starts with '.')";
+    EXPECT_THAT(Verdict(files, Path("models/.ssh/id_rsa")), HasSubstr("'.ssh" + hidden));
+    EXPECT_THAT(Verdict(files, Path("models/key.png")),
+                HasSubstr("(which leads to '" + Path("models/.ssh/id_rsa").string() + "'): '.ssh" +
+                          hidden));
+    EXPECT_THAT(Verdict(files, Path("models/sub/./../.ssh/id_rsa")), HasSubstr(hidden));
+    EXPECT_EQ(Verdict(files, Path("models/sub/./../sub/wood.png")), Path("models/sub/wood.png"));
+    EXPECT_FALSE(files.MayList(Path("models/.ssh")));
+    EXPECT_TRUE(files.MayList(Path("models/sub")));
+
+    const ConfinedIOSystem named = Files({Path("models/.ssh")});
+    EXPECT_EQ(Verdict(named, Path("models/.ssh/id_rsa")), Path("models/.ssh/id_rsa"));
+    EXPECT_TRUE(named.MayList(Path("models/.ssh")));
+
+    const ConfinedIOSystem hiddenModel(Path("models/.model.obj"), {});
+    EXPECT_EQ(Verdict(hiddenModel, Path("models/.model.obj")), Path("models/.model.obj"));
+    const ConfinedIOSystem inHiddenFolder(Path(".config/models/model.obj"), {});
+    EXPECT_EQ(Verdict(inHiddenFolder, Path(".config/models/wood.png")),
+              Path(".config/models/wood.png"));
+}
+
 TEST_F(ConfinedIOSystemTest, AdmitsOnlyFilesBelowTheRoots) {
     const ConfinedIOSystem modelOnly = Files();
     EXPECT_EQ(Verdict(modelOnly, Path("models/sub/wood.png")), Path("models/sub/wood.png"));
