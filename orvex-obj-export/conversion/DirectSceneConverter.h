@@ -28,7 +28,8 @@ struct ServiceRequest;
 // one part named after the file. The rules both routes share have one home
 // each, called by both: the values (VertexValues), the numbering of the
 // vertices by their written text (PolygonIndex), the warnings about the
-// group (MeshWarnings) and the --scale checks (ScaledPositions). Polygon
+// group (MeshWarnings), the --scale checks (ScaledPositions) and the steps
+// of parts, warnings, materials and file (SceneSteps). Polygon
 // meshes read the mesh in place: it must outlive the scene.
 class DirectSceneConverter {
 public:

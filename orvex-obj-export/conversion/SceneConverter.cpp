@@ -10,8 +10,8 @@
 #include "conversion/PolygonIndex.h"
 #include "conversion/QuotedNames.h"
 #include "conversion/ScaledPositions.h"
+#include "conversion/SceneSteps.h"
 #include "conversion/ServiceRequest.h"
-#include "conversion/TextureResolver.h"
 #include "conversion/VertexValues.h"
 #include "import/PointsAndLines.h"
 
@@ -19,7 +19,6 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -35,18 +34,9 @@ namespace {
 
 using Matrix = aiMatrix4x4t<double>;
 
-Orvex::UTF16String Wide(const std::string& utf8) {
-    return Orvex::UTF16String(Orvex::UTF8String(utf8));
-}
-
 Matrix ToDouble(const aiMatrix4x4& m) {
     return Matrix(m.a1, m.a2, m.a3, m.a4, m.b1, m.b2, m.b3, m.b4, m.c1, m.c2, m.c3, m.c4, m.d1,
                   m.d2, m.d3, m.d4);
-}
-
-Orvex::MemoryPart& AddPart(Orvex::MemoryScene& scene, const std::string& name) {
-    const std::string id = "part:" + std::to_string(scene.parts.size());
-    return scene.AddPart(Orvex::UTF8String(id), Wide(name));
 }
 
 // The depth-first walk over the node tree: adds a polygon mesh per mesh of
@@ -71,13 +61,7 @@ public:
             const Matrix own = ancestors * ToDouble(node.mTransformation);
             if (node.mNumMeshes > 0) {
                 const Matrix unscaled = request_.flushLeafTransforms ? own : ancestors;
-                Matrix transform = unscaled;
-                if (request_.unitScale != 1.0) {
-                    Matrix scale;
-                    Matrix::Scaling(aiVector3t<double>(request_.unitScale), scale);
-                    transform = scale * transform;
-                }
-                AddMeshes(node, transform, unscaled);
+                AddMeshes(node, ScaledTransform(unscaled, request_.unitScale), unscaled);
             }
             const Matrix& forChildren = request_.flushTransforms ? own : ancestors;
             for (unsigned i = node.mNumChildren; i > 0; --i) {
@@ -93,7 +77,7 @@ public:
     // Points and lines, which OBJ faces can't hold.
     std::size_t LeftOut() const { return leftOut_; }
     // Vertices with an infinite or NaN coordinate, after the transforms.
-    std::size_t NonFinite() const { return nonFinite_; }
+    std::uint64_t NonFinite() const { return nonFinite_; }
     // The warning for the meshes past namedMeshesPerKind of each kind.
     void WarnOfTheRest() { meshWarnings_.WarnOfTheRest(); }
 
@@ -148,15 +132,9 @@ private:
                 byNode ? nodeName : meshName,
                 request_.singlePart ? meshIds_.size() + 1 : meshIds_.size() - first + 1);
             leftOut_ += mesh.mNumFaces - index->FaceCount();
-            const Orvex::IPolygonMesh& target =
-                *scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
-                    id, Wide(byNode ? nodeName : meshName), renderStyleIds, mesh, values, index));
-            for (std::uint32_t i = 0; i < target.VertexCount(); ++i) {
-                const Orvex::MeshPoint3D point = target.Vertex(i);
-                if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) {
-                    ++nonFinite_;
-                }
-            }
+            scene_.meshes.emplace_back(std::make_unique<AssimpPolygonMesh>(
+                id, WideName(byNode ? nodeName : meshName), renderStyleIds, mesh, values, index));
+            nonFinite_ += NonFiniteVertices(values, *index);
             meshIds_.push_back(id);
             // Once per mesh, not per instance: each instance loses the same.
             if (warnedMeshes_.insert(node.mMeshes[k]).second) {
@@ -175,7 +153,7 @@ private:
             // would give every unnamed node the same file.
             partName = "part" + std::to_string(scene_.parts.size() + 1);
         }
-        AddPart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
+        AddScenePart(scene_, partName).children.assign(meshIds_.begin() + first, meshIds_.end());
     }
 
     // The vertices of a mesh are numbered by their written values, which
@@ -206,7 +184,7 @@ private:
     std::vector<Orvex::UTF8String> meshIds_;
     std::set<unsigned> usedMaterials_;
     std::size_t leftOut_ = 0;
-    std::size_t nonFinite_ = 0;
+    std::uint64_t nonFinite_ = 0;
 };
 
 // Cameras and lights, which no OBJ file holds: one warning for each kind,
@@ -262,16 +240,7 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
         warnings.push_back(
             ExportWarning{"points-and-lines", "left out " + leftOut, modelPath, true});
     }
-    // Exported all the same: the files hold what the model holds, and a
-    // reader can tell "inf" and "nan" apart from numbers.
-    if (walk.NonFinite() > 0) {
-        warnings.push_back(
-            ExportWarning{"non-finite-positions",
-                          std::to_string(walk.NonFinite()) +
-                              (walk.NonFinite() == 1 ? " vertex has" : " vertices have") +
-                              " an infinite or NaN coordinate; exported as they are",
-                          modelPath, false});
-    }
+    WarnOfNonFinitePositions(walk.NonFinite(), modelPath, warnings);
     if (model.mNumAnimations > 0) {
         warnings.push_back(ExportWarning{
             "animations",
@@ -279,35 +248,14 @@ void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
                 " left out: OBJ files hold no animation; the model is exported as it stands",
             modelPath, true});
     }
-    ExportWarning collapse;
-    if (walk.Scaled().CollapseWarning(modelPath, collapse)) {
-        warnings.push_back(collapse);
-    }
+    WarnOfCollapse(walk.Scaled(), modelPath, warnings);
     WarnOfCamerasAndLights(model, modelPath, warnings);
     if (request.singlePart) {
-        AddPart(scene, stem).children = walk.MeshIds();
+        AddScenePart(scene, stem).children = walk.MeshIds();
     }
-
-    // Every warning of the resolver is a texture the materials go without.
-    std::vector<std::string> textureWarnings;
-    TextureResolver textures(model, path, embedded, files, maxTextureBytes, scene, textureWarnings);
-    MaterialConverter materials(textures, warnings, modelPath);
-    for (unsigned index : walk.UsedMaterials()) {
-        materials.Add(*model.mMaterials[index], index, scene);
-    }
-    materials.WarnOfTheRest();
-    for (const std::string& warning : textureWarnings) {
-        warnings.push_back(ExportWarning{"missing-texture", warning, modelPath, true});
-    }
-
-    // The Kd of materials that give no diffuse colour: glTF's default base
-    // colour, and the one that shows a diffuse map as it is.
-    scene.universe.defaultColor = Orvex::Color(1.0, 1.0, 1.0);
-    scene.file = std::make_unique<Orvex::MemoryFile>(Orvex::UTF8String("file:0"),
-                                                     Wide(Utf8FromPath(path.filename())));
-    for (const auto& part : scene.parts) {
-        scene.file->children.push_back(part->id);
-    }
+    AddMaterials(model, walk.UsedMaterials(), path, modelPath, embedded, files, maxTextureBytes,
+                 scene, warnings);
+    FinishScene(path, scene);
 }
 
 } // namespace orvex_export
