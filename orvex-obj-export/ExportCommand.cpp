@@ -435,13 +435,13 @@ void Export(const CommandLine& commandLine, std::ostream& out, std::ostream& err
                                    commandLine.maxTextureBytes);
     Orvex::MemoryScene scene;
     std::vector<ExportWarning> warnings;
+    const ConversionSettings conversion{
+        commandLine.input,           request,         embedded, *files,
+        commandLine.maxTextureBytes, commandLine.axes};
     if (const DirectMesh* direct = reader.DirectlyRead()) {
-        DirectSceneConverter::Convert(*direct, commandLine.input, request, embedded, *files,
-                                      commandLine.maxTextureBytes, scene, warnings,
-                                      commandLine.axes);
+        DirectSceneConverter::Convert(*direct, conversion, scene, warnings);
     } else {
-        SceneConverter::Convert(model, commandLine.input, request, embedded, *files,
-                                commandLine.maxTextureBytes, scene, warnings, commandLine.axes);
+        SceneConverter::Convert(model, conversion, scene, warnings);
     }
     line.Clear();
     for (ExportWarning& warning : warnings) {

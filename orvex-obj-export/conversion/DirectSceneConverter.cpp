@@ -69,11 +69,15 @@ MeshWarnings::LeftOut LeftOutOf(const DirectMesh& mesh) {
 
 } // namespace
 
-void DirectSceneConverter::Convert(const DirectMesh& mesh, const fs::path& modelFile,
-                                   const ServiceRequest& request, EmbeddedTextureFolder& embedded,
-                                   ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                                   Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
-                                   const ModelAxes& axes) {
+void DirectSceneConverter::Convert(const DirectMesh& mesh, const ConversionSettings& settings,
+                                   Orvex::MemoryScene& scene,
+                                   std::vector<ExportWarning>& warnings) {
+    const fs::path& modelFile = settings.modelFile;
+    const ServiceRequest& request = settings.request;
+    EmbeddedTextureFolder& embedded = settings.embedded;
+    ConfinedIOSystem& files = settings.files;
+    const std::uint64_t maxTextureBytes = settings.maxTextureBytes;
+    const ModelAxes& axes = settings.axes;
     const std::string modelPath = Utf8FromPath(modelFile);
     const fs::path path = fs::absolute(modelFile);
     const std::string stem = Utf8FromPath(path.stem());

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "base/ExportWarning.h"
-#include "conversion/ModelAxes.h"
+#include "conversion/ConversionSettings.h"
 
-#include <boost/filesystem/path.hpp>
-
-#include <cstdint>
 #include <vector>
 
 namespace Orvex {
@@ -14,10 +11,7 @@ class MemoryScene;
 
 namespace orvex_export {
 
-class ConfinedIOSystem;
-class EmbeddedTextureFolder;
 struct DirectMesh;
-struct ServiceRequest;
 
 // Turns a DirectMesh into the neutral scene the plug-in consumes, as
 // SceneConverter turns the scene assimp would have made of the same file:
@@ -35,11 +29,8 @@ class DirectSceneConverter {
 public:
     // The arguments are SceneConverter::Convert's, the mesh in place of
     // assimp's scene.
-    static void Convert(const DirectMesh& mesh, const boost::filesystem::path& modelFile,
-                        const ServiceRequest& request, EmbeddedTextureFolder& embedded,
-                        ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                        Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
-                        const ModelAxes& axes = ModelAxes());
+    static void Convert(const DirectMesh& mesh, const ConversionSettings& settings,
+                        Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings);
 };
 
 } // namespace orvex_export

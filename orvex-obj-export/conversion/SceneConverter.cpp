@@ -217,11 +217,14 @@ void WarnOfCamerasAndLights(const aiScene& model, const std::string& modelPath,
 
 } // namespace
 
-void SceneConverter::Convert(const aiScene& model, const fs::path& modelFile,
-                             const ServiceRequest& request, EmbeddedTextureFolder& embedded,
-                             ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                             Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
-                             const ModelAxes& axes) {
+void SceneConverter::Convert(const aiScene& model, const ConversionSettings& settings,
+                             Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings) {
+    const fs::path& modelFile = settings.modelFile;
+    const ServiceRequest& request = settings.request;
+    EmbeddedTextureFolder& embedded = settings.embedded;
+    ConfinedIOSystem& files = settings.files;
+    const std::uint64_t maxTextureBytes = settings.maxTextureBytes;
+    const ModelAxes& axes = settings.axes;
     const std::string modelPath = Utf8FromPath(modelFile);
     const fs::path path = fs::absolute(modelFile);
     const std::string stem = Utf8FromPath(path.stem());

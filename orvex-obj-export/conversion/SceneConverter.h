@@ -1,11 +1,8 @@
 #pragma once
 
 #include "base/ExportWarning.h"
-#include "conversion/ModelAxes.h"
+#include "conversion/ConversionSettings.h"
 
-#include <boost/filesystem/path.hpp>
-
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,10 +13,6 @@ class MemoryScene;
 }
 
 namespace orvex_export {
-
-class ConfinedIOSystem;
-class EmbeddedTextureFolder;
-struct ServiceRequest;
 
 // Turns an assimp scene into the neutral scene the plug-in consumes, shaped
 // as the consumer's modeling-service request asks.
@@ -43,16 +36,10 @@ struct ServiceRequest;
 // or NaN component are kept, with a warning, as positions are.
 class SceneConverter {
 public:
-    // modelFile is the model's path; its folder is where relative texture
-    // paths start, and warnings and errors show it as UTF-8. Texture images are found through
-    // `files` and taken up to maxTextureBytes each (TextureResolver). Warnings about what could not
-    // be carried over are appended to warnings, each with the model's path unless it names another
-    // file. The scene is turned to `axes` above the root node, whatever the request asks.
-    static void Convert(const aiScene& model, const boost::filesystem::path& modelFile,
-                        const ServiceRequest& request, EmbeddedTextureFolder& embedded,
-                        ConfinedIOSystem& files, std::uint64_t maxTextureBytes,
-                        Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings,
-                        const ModelAxes& axes = ModelAxes());
+    // Warnings about what could not be carried over are appended to
+    // warnings, each with the model's path unless it names another file.
+    static void Convert(const aiScene& model, const ConversionSettings& settings,
+                        Orvex::MemoryScene& scene, std::vector<ExportWarning>& warnings);
 };
 
 } // namespace orvex_export

@@ -208,8 +208,8 @@ std::vector<std::string> RunFuzzedConversion(const std::uint8_t* data, std::size
         orvex_export::ConfinedIOSystem files(boost::filesystem::path(modelFile.string()), {});
         orvex_export::EmbeddedTextureFolder embedded("model", 1 << 20);
         Orvex::MemoryScene scene;
-        orvex_export::SceneConverter::Convert(*model, modelFile.string(), request, embedded, files,
-                                              1 << 20, scene, warnings);
+        orvex_export::SceneConverter::Convert(
+            *model, {modelFile.string(), request, embedded, files, 1 << 20, {}}, scene, warnings);
         orvex_export::ProgressConsumer progress(consumer, &progressLines, scene.parts.size());
         scene.Translate(progress);
         embedded.Remove();

@@ -97,8 +97,8 @@ struct SharedMeshScene {
 
     void Convert(const ServiceRequest& request) {
         ConfinedIOSystem files(modelPath, {});
-        SceneConverter::Convert(model, modelPath, request, embedded, files, maxTextureBytes, scene,
-                                warnings);
+        SceneConverter::Convert(model, {modelPath, request, embedded, files, maxTextureBytes, {}},
+                                scene, warnings);
     }
 
     aiScene model;
@@ -181,8 +181,8 @@ struct InstancedMeshScene {
         }
         model.mRootNode->addChildren(static_cast<unsigned>(children.size()), children.data());
         ConfinedIOSystem files(modelPath, {});
-        SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
-                                warnings);
+        SceneConverter::Convert(model, {modelPath, Flushed(true), embedded, files, 1 << 20, {}},
+                                scene, warnings);
     }
 
     aiScene model;
@@ -455,7 +455,7 @@ TEST(SceneConverter, EverythingLeftOutIsWarnedOfOncePerMeshWithACount) {
     Orvex::MemoryScene scene;
     std::vector<ExportWarning> warnings;
     ConfinedIOSystem files(modelPath, {});
-    SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
+    SceneConverter::Convert(model, {modelPath, Flushed(true), embedded, files, 1 << 20, {}}, scene,
                             warnings);
 
     ASSERT_EQ(scene.meshes.size(), 5u);
@@ -541,7 +541,7 @@ TEST(SceneConverter, ManyMeshesOfOneKindEndInOneCountingWarning) {
     Orvex::MemoryScene scene;
     std::vector<ExportWarning> warnings;
     ConfinedIOSystem files(modelPath, {});
-    SceneConverter::Convert(model, modelPath, Flushed(true), embedded, files, 1 << 20, scene,
+    SceneConverter::Convert(model, {modelPath, Flushed(true), embedded, files, 1 << 20, {}}, scene,
                             warnings);
     ASSERT_EQ(warnings.size(), 101u);
     EXPECT_THAT(warnings[99].message, HasSubstr("group 'm99': the colours of 3 vertices"));
