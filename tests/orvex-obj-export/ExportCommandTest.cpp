@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 using Vector = std::array<double, 3>;
 
@@ -583,8 +584,12 @@ TEST_P(InvalidModel, OneErrorLineNamingTheFileAndNothingWritten) {
     EXPECT_THAT(run.out, IsEmpty());
     const std::vector<std::string> lines = Lines(run.err);
     ASSERT_EQ(lines.size(), 1u) << run.err;
-    EXPECT_THAT(lines[0], HasSubstr("orvex-obj-export: error: cannot read '" + model + "': "));
-    EXPECT_GT(lines[0].size(), ("orvex-obj-export: error: cannot read '" + model + "': ").size());
+    // The file as given, or as the checks before assimp's reader name it,
+    // made absolute (on Windows with its drive).
+    const std::string named = "invalid/" + GetParam() + "': ";
+    EXPECT_THAT(lines[0], StartsWith("orvex-obj-export: error: cannot read '"));
+    EXPECT_THAT(lines[0], HasSubstr(named));
+    EXPECT_GT(lines[0].size(), lines[0].find(named) + named.size());
     EXPECT_TRUE(fs::is_empty(temp.Path()));
 }
 

@@ -74,13 +74,20 @@ TEST_F(ConfinedIOSystemTest, HiddenNamesBelowTheModelsFolderOnlyFromATextureRoot
     WriteFile(temp.Path() / "models" / ".model.obj", "v 0 0 0\n");
     WriteFile(temp.Path() / ".config" / "models" / "model.obj", "v 0 0 0\n");
     WriteFile(temp.Path() / ".config" / "models" / "wood.png", "wood");
-    fs::create_symlink(".ssh/id_rsa", temp.Path() / "models" / "key.png");
+    // A link into the hidden folder is refused as the folder is; where the
+    // system can't make links, the rest still holds.
+    const bool linked = SymlinksAvailable();
+    if (linked) {
+        fs::create_symlink(".ssh/id_rsa", temp.Path() / "models" / "key.png");
+    }
     const ConfinedIOSystem files = Files();
     const std::string hidden = "' is hidden (its name starts with '.')";
     EXPECT_THAT(Verdict(files, Path("models/.ssh/id_rsa")), HasSubstr("'.ssh" + hidden));
-    EXPECT_THAT(Verdict(files, Path("models/key.png")),
-                HasSubstr("(which leads to '" + Path("models/.ssh/id_rsa").string() + "'): '.ssh" +
-                          hidden));
+    if (linked) {
+        EXPECT_THAT(Verdict(files, Path("models/key.png")),
+                    HasSubstr("(which leads to '" + Path("models/.ssh/id_rsa").string() +
+                              "'): '.ssh" + hidden));
+    }
     EXPECT_THAT(Verdict(files, Path("models/sub/./../.ssh/id_rsa")), HasSubstr(hidden));
     EXPECT_EQ(Verdict(files, Path("models/sub/./../sub/wood.png")), Path("models/sub/wood.png"));
     EXPECT_FALSE(files.MayList(Path("models/.ssh")));
