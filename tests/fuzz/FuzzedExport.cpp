@@ -236,10 +236,18 @@ private:
             break;
         case 7:
             if (scene_.file) {
-                Guarded([&] {
-                    Expect(consumer_.Consume(scene_.file.get()) == ConsumptionReleasesObject,
-                           "Consume(IFile*) kept the file");
-                });
+                bool failed = false;
+                Guarded(
+                    [&] {
+                        Expect(consumer_.Consume(scene_.file.get()) == ConsumptionReleasesObject,
+                               "Consume(IFile*) kept the file");
+                    },
+                    &failed);
+                // Under FilePerPart the file's own meshes belong to the set:
+                // their failure drops it as a part's does.
+                if (filePerPart_ && inRun_ && failed) {
+                    setFailed_ = true;
+                }
             }
             break;
         case 8:
